@@ -8,11 +8,18 @@
 
 namespace {
 
-uint32_t loadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint64_t loadU64(const uint8_t* p) { return loadU32(p) | (static_cast<uint64_t>(loadU32(p + 4)) << 32); }
+uint32_t loadU32(const uint8_t* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint64_t loadU64(const uint8_t* p)
+{
+    return loadU32(p) | (static_cast<uint64_t>(loadU32(p + 4)) << 32);
+}
 void storeU32(uint8_t* p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 void storeU64(uint8_t* p, uint64_t v)
 {
@@ -20,7 +27,10 @@ void storeU64(uint8_t* p, uint64_t v)
     storeU32(p + 4, static_cast<uint32_t>(v >> 32));
 }
 
-uint64_t roundUp(uint64_t size, uint32_t alignment) { return (size + alignment - 1) & ~static_cast<uint64_t>(alignment - 1); }
+uint64_t roundUp(uint64_t size, uint32_t alignment)
+{
+    return (size + alignment - 1) & ~static_cast<uint64_t>(alignment - 1);
+}
 
 }  // namespace
 
@@ -78,7 +88,10 @@ HvlSChunk::HvlSChunk() : header(HvlSChunkHeader::defaults()) {}
 
 HvlSChunk::~HvlSChunk() = default;
 
-std::string HvlSChunk::tag() const { return std::string(reinterpret_cast<const char*>(header.tag), 4); }
+std::string HvlSChunk::tag() const
+{
+    return std::string(reinterpret_cast<const char*>(header.tag), 4);
+}
 
 bool HvlSChunk::setHeader(const uint8_t bytes[32])
 {

@@ -16,7 +16,8 @@ struct CrcTables {
     {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t r = i;
-            for (int k = 0; k < 8; ++k) r = (r >> 1) ^ ((r & 1) ? kPolynomial : 0);
+            for (int k = 0; k < 8; ++k)
+                r = (r >> 1) ^ ((r & 1) ? kPolynomial : 0);
             slice[0][i] = r;
         }
         for (int s = 1; s < 8; ++s)
@@ -25,11 +26,13 @@ struct CrcTables {
 
         uint32_t oneBit[32], twoBits[32], fourBits[32];
         oneBit[0] = kPolynomial;
-        for (int i = 1; i < 32; ++i) oneBit[i] = 1u << (i - 1);
+        for (int i = 1; i < 32; ++i)
+            oneBit[i] = 1u << (i - 1);
         square(twoBits, oneBit);
         square(fourBits, twoBits);
         square(zeroRun[0], fourBits);
-        for (int k = 0; k < 63; ++k) square(zeroRun[k + 1], zeroRun[k]);
+        for (int k = 0; k < 63; ++k)
+            square(zeroRun[k + 1], zeroRun[k]);
     }
 
     static uint32_t apply(const uint32_t* matrix, uint32_t value)
@@ -42,7 +45,8 @@ struct CrcTables {
 
     static void square(uint32_t* out, const uint32_t* m)
     {
-        for (int r = 0; r < 32; ++r) out[r] = apply(m, m[r]);
+        for (int r = 0; r < 32; ++r)
+            out[r] = apply(m, m[r]);
     }
 };
 
@@ -54,7 +58,10 @@ const CrcTables& tables()
 
 }  // namespace
 
-HvlCrc32::HvlCrc32() { tables(); }
+HvlCrc32::HvlCrc32()
+{
+    tables();
+}
 
 uint32_t HvlCrc32::update(const void* data, uint32_t length, uint32_t running) const
 {
@@ -73,11 +80,15 @@ uint32_t HvlCrc32::update(const void* data, uint32_t length, uint32_t running) c
         p += 8;
         length -= 8;
     }
-    while (length--) r = (r >> 8) ^ t.slice[0][(*p++ ^ r) & 0xFF];
+    while (length--)
+        r = (r >> 8) ^ t.slice[0][(*p++ ^ r) & 0xFF];
     return ~r;
 }
 
-uint32_t HvlCrc32::compute(const void* data, uint32_t length) const { return update(data, length, 0); }
+uint32_t HvlCrc32::compute(const void* data, uint32_t length) const
+{
+    return update(data, length, 0);
+}
 
 uint32_t HvlCrc32::combine(uint32_t crcA, uint64_t, uint32_t crcB, uint64_t lengthB) const
 {

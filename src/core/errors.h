@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class HvlException {
 public:
-    HvlException(uint32_t kind = 0, uint32_t code = 0, std::string text = std::string())
-        : kind(kind), code(code), text(std::move(text)) {}
+    HvlException(uint32_t errorKind = 0, uint32_t errorCode = 0, std::string errorText = std::string())
+        : kind(errorKind), code(errorCode), text(std::move(errorText))
+    {
+    }
     virtual ~HvlException() = default;
 
     uint32_t kind;

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-HvlMemoryStream::~HvlMemoryStream() { release(); }
+HvlMemoryStream::~HvlMemoryStream()
+{
+    release();
+}
 
 bool HvlMemoryStream::attachBuffer(const void* pointer, uint32_t size)
 {
@@ -94,4 +97,7 @@ bool HvlMemoryStream::seek(uint64_t target)
     return true;
 }
 
-uint64_t HvlMemoryStream::tell() { return static_cast<uint64_t>(static_cast<int64_t>(position())); }
+uint64_t HvlMemoryStream::tell()
+{
+    return static_cast<uint64_t>(static_cast<int64_t>(position()));
+}

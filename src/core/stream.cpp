@@ -9,7 +9,10 @@ uint8_t HvlStream::readU8()
     return value;
 }
 
-uint32_t HvlStream::writeU8(uint8_t value) { return write(&value, 1); }
+uint32_t HvlStream::writeU8(uint8_t value)
+{
+    return write(&value, 1);
+}
 
 uint16_t HvlStream::readU16()
 {
@@ -33,8 +36,8 @@ uint32_t HvlStream::readU32()
 
 uint32_t HvlStream::writeU32(uint32_t value)
 {
-    uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                    static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+                    static_cast<uint8_t>(value >> 24)};
     return write(b, 4);
 }
 
@@ -42,8 +45,8 @@ std::string HvlStream::readString()
 {
     uint8_t lengthBytes[4];
     if (read(lengthBytes, 4) != 4) return std::string();
-    uint32_t length = lengthBytes[0] | (lengthBytes[1] << 8) | (lengthBytes[2] << 16) |
-                      (static_cast<uint32_t>(lengthBytes[3]) << 24);
+    uint32_t length =
+        lengthBytes[0] | (lengthBytes[1] << 8) | (lengthBytes[2] << 16) | (static_cast<uint32_t>(lengthBytes[3]) << 24);
     // Read in bounded pieces so a corrupt length never allocates more than
     // the stream really holds (plus one piece).
     const uint32_t piece = 65536;

@@ -1,0 +1,205 @@
+// The order-0/order-1 mixing model behind every model-coded stream.
+//
+// Shared by the decoder and the encoder: both must walk exactly the same
+// states, so every table update lives here and the two sides only differ in
+// who knows the bit. `codeSymbol` takes a bit coder callable:
+//   uint32_t codeBit(uint32_t p0)
+// The decoder's returns the decoded decision; the encoder's codes the bit it
+// already knows with probability p0 and returns it. Everything else
+// (bucket choice, mixing, products, adaptation, the run-mode exclusion) is
+// identical by construction.
+//
+// Probabilities are unsigned 12-bit (4096 = 1.0) and always give the chance
+// of a 0 decision. All arithmetic is unsigned 32-bit; every product below is
+// bounded by 2^31 (probabilities <= 4096, byte products <= 2^19, the
+// exclusion carry <= 8192).
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kProbabilityBits = 12;
+constexpr uint32_t kProbabilityOne = 1u << kProbabilityBits;  // 4096
+constexpr uint32_t kProbabilityHalf = kProbabilityOne / 2;     // every table starts here
+
+// The standard adaptation: after a 0 move toward 4096, after a 1 toward 0.
+inline void adaptProbability(uint32_t& p, uint32_t bit, uint32_t rate)
+{
+    if (bit)
+        p -= p >> rate;
+    else
+        p += (kProbabilityOne - p) >> rate;
+}
+
+// Model settings taken from a coded body's params word.
+struct ModelParams {
+    uint8_t initialByte = 0x00;  // previous byte assumed before the first symbol
+    bool plainMode = false;      // false: run mode (symbol + repeat count)
+    uint32_t order0Rate = 2;
+    uint32_t reverseRate = 4;    // run mode: order1[symbol] learning the previous symbol
+    uint32_t order1Rate = 3;
+    uint32_t mixerRate = 6;
+    uint32_t runRate = 4;
+};
+
+constexpr uint32_t kRunCountPrefixes = 32;  // prefix positions of one repeat-count code
+constexpr uint32_t kWeightBuckets = 32;
+constexpr uint32_t kEmptyMixBucket = 31;    // bucket used while the previous mix is 0
+constexpr uint32_t kByteProductOne = 1u << 19;  // 1.0 for the d/e byte products
+constexpr uint32_t kExclusionOne = 1u << 13;    // 1.0 for the exclusion carry (the format divides by 8192)
+
+// All adaptive state of one model stream; about 296 KB, so callers keep it on
+// the heap and `reset` it for every stream.
+struct ContextModel {
+    uint32_t order0[256];              // node 1..255 (entry 0 unused)
+    uint32_t order1[256][256];         // context byte x node
+    uint32_t mixWeights[kWeightBuckets];  // share of order0 in the mix, per bucket
+    uint32_t runModel[256][kRunCountPrefixes];  // symbol x repeat-count prefix position
+
+    void reset()
+    {
+        for (uint32_t& p : order0) p = kProbabilityHalf;
+        for (auto& row : order1)
+            for (uint32_t& p : row) p = kProbabilityHalf;
+        for (uint32_t& p : mixWeights) p = kProbabilityHalf;
+        for (auto& row : runModel)
+            for (uint32_t& p : row) p = kProbabilityHalf;
+    }
+};
+
+// Bucket of the previous symbol's mixed byte probability: index of its highest
+// set bit (0..19), or 31 when it is 0 (always so for the first symbol).
+inline uint32_t weightBucket(uint32_t mix)
+{
+    if (mix == 0) return kEmptyMixBucket;
+    uint32_t k = 0;
+    while (mix >>= 1) ++k;
+    return k;
+}
+
+// Probability of a 0 at one node: order0 weighted by w, order1 by 4096 - w.
+inline uint32_t mixedProbability(uint32_t weight, uint32_t order0Probability, uint32_t order1Probability)
+{
+    return (weight * order0Probability + (kProbabilityOne - weight) * order1Probability) >> kProbabilityBits;
+}
+
+// Running probability of the whole byte under one model, updated with the
+// node's probability as it was before adaptation.
+inline uint32_t updateByteProduct(uint32_t product, uint32_t probability, uint32_t bit)
+{
+    const uint32_t taken = bit ? kProbabilityOne - probability : probability;
+    return (taken * product) >> kProbabilityBits;
+}
+
+// Run mode: removes `prev` from the order-0 tree before a symbol is coded (a
+// run always ends at a different byte). Walks from the deepest node up; the
+// branch toward prev loses its share, scaled by what was moved below.
+// `saved` receives the original values, deepest node first.
+inline void excludeFromOrder0(uint32_t* order0, uint32_t prev, uint32_t saved[8])
+{
+    uint32_t c = 256 + prev;
+    uint32_t carry = kExclusionOne;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t node = c >> 1;
+        uint32_t v = order0[node];
+        saved[i] = v;
+        uint32_t moved;
+        if (c & 1) {
+            moved = ((kProbabilityOne - v) * carry) >> 13;
+            v += moved;
+        } else {
+            moved = (v * carry) >> 13;
+            v -= moved;
+        }
+        order0[node] = v;
+        carry = moved;
+        c = node;
+    }
+}
+
+// Run mode, after the symbol: order0 gets its pre-exclusion values back and
+// learns prev (one symbol late); order1[symbol] learns prev with the reverse
+// rate.
+inline void restoreAndLearn(ContextModel& m, uint32_t prev, uint32_t symbol, const uint32_t saved[8],
+                            const ModelParams& params)
+{
+    uint32_t* reverseRow = m.order1[symbol];
+    uint32_t c = 256 + prev;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t node = c >> 1;
+        const uint32_t side = c & 1;
+        uint32_t v = saved[i];
+        adaptProbability(v, side, params.order0Rate);
+        m.order0[node] = v;
+        adaptProbability(reverseRow[node], side, params.reverseRate);
+        c = node;
+    }
+}
+
+// Mixed byte probability of the symbol just coded (input of the next bucket
+// choice); moves the bucket's weight toward the model that predicted better.
+inline uint32_t finishMix(uint32_t& bucketWeight, uint32_t weight, uint32_t d, uint32_t e, uint32_t mixerRate)
+{
+    const uint32_t mix = (weight * d + (kProbabilityOne - weight) * e) >> kProbabilityBits;
+    if (d < e)
+        bucketWeight -= bucketWeight >> mixerRate;
+    else if (d > e)
+        bucketWeight += (kProbabilityOne - bucketWeight) >> mixerRate;
+    return mix;
+}
+
+// Codes one symbol (eight decisions, most significant bit first) in plain or
+// run mode; `mix` carries the previous symbol's mixed probability in and this
+// symbol's out. Returns the symbol. The repeat count of run mode is not part
+// of this: it follows as a number code over m.runModel[symbol].
+template <class CodeBit>
+inline uint32_t codeSymbol(ContextModel& m, const ModelParams& params, uint32_t prev, uint32_t& mix, CodeBit&& codeBit)
+{
+    const uint32_t bucket = weightBucket(mix);
+    const uint32_t weight = m.mixWeights[bucket];
+    uint32_t* const row = m.order1[prev];
+    uint32_t* const order0 = m.order0;
+    uint32_t d = kByteProductOne;
+    uint32_t e = kByteProductOne;
+    uint32_t node = 1;
+
+    if (params.plainMode) {
+        const uint32_t rate0 = params.order0Rate;
+        const uint32_t rate1 = params.order1Rate;
+        do {
+            const uint32_t a = order0[node];
+            const uint32_t b = row[node];
+            const uint32_t bit = codeBit(mixedProbability(weight, a, b));
+            d = updateByteProduct(d, a, bit);
+            e = updateByteProduct(e, b, bit);
+            adaptProbability(row[node], bit, rate1);
+            adaptProbability(order0[node], bit, rate0);
+            node = 2 * node + bit;
+        } while (node < 256);
+    } else {
+        uint32_t saved[8];
+        excludeFromOrder0(order0, prev, saved);
+        const uint32_t rate1 = params.order1Rate;
+        do {
+            const uint32_t a = order0[node];
+            const uint32_t b = row[node];
+            const uint32_t bit = codeBit(mixedProbability(weight, a, b));
+            d = updateByteProduct(d, a, bit);
+            e = updateByteProduct(e, b, bit);
+            adaptProbability(row[node], bit, rate1);
+            node = 2 * node + bit;
+        } while (node < 256);
+        restoreAndLearn(m, prev, node - 256, saved, params);
+    }
+
+    mix = finishMix(m.mixWeights[bucket], weight, d, e, params.mixerRate);
+    return node - 256;
+}
+
+// The number code used for repeat counts and LZP lengths (the decoder's
+// RangeDecoder::decodeNumber; an encoder mirrors it):
+//   value 0 -> prefix "1"; 1 -> "01"; otherwise k = bit length of value,
+//   prefix of k zeros then a one (the one is omitted when k == count), then
+//   the k - 1 bits below the top bit as equiprobable raw bits, high first.
+//   Prefix decision i uses probs[i] and adapts it with `shift` by the
+//   standard rule.
+constexpr uint32_t kNumberPrefixes = 32;
