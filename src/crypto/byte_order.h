@@ -19,16 +19,19 @@ inline void storeLe32(uint8_t* p, uint32_t v)
 inline uint64_t loadBe64(const uint8_t* p)
 {
     uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | p[i];
     return v;
 }
 
 inline void storeBe64(uint8_t* p, uint64_t v)
 {
-    for (int i = 7; i >= 0; --i, v >>= 8) p[i] = uint8_t(v);
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        p[i] = uint8_t(v);
 }
 
 inline void storeLe64(uint8_t* p, uint64_t v)
 {
-    for (int i = 0; i < 8; ++i, v >>= 8) p[i] = uint8_t(v);
+    for (int i = 0; i < 8; ++i, v >>= 8)
+        p[i] = uint8_t(v);
 }

@@ -4,7 +4,9 @@
 #include <cpuid.h>
 #endif
 
-uint32_t cpuReportsMmx()
+namespace {
+
+uint32_t queryMmx()
 {
 #if defined(__i386__) || defined(__x86_64__)
     unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -13,4 +15,14 @@ uint32_t cpuReportsMmx()
 #else
     return 0;
 #endif
+}
+
+}  // namespace
+
+uint32_t cpuReportsMmx()
+{
+    // CPUID can cost tens of microseconds under virtualisation, and every
+    // cipher object asks several times: ask the processor once.
+    static const uint32_t reported = queryMmx();
+    return reported;
 }

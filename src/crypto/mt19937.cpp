@@ -26,7 +26,10 @@ inline uint32_t temper(uint32_t y)
 
 }  // namespace
 
-Mt19937::Mt19937() : index(0), vectorUnit(cpuReportsMmx()) { seed(4357); }
+Mt19937::Mt19937() : index(0), vectorUnit(cpuReportsMmx())
+{
+    seed(4357);
+}
 
 void Mt19937::seed(uint32_t s)
 {
@@ -44,18 +47,22 @@ void Mt19937::seed(uint32_t s)
 void Mt19937::seedArray(const uint32_t* words, int length)
 {
     if (!words || length < 1) return;
-    for (int i = 0; i < kStateWords; ++i) state[i] = words[i % length];
+    for (int i = 0; i < kStateWords; ++i)
+        state[i] = words[i % length];
     regenerate();
 }
 
 void Mt19937::regenerate()
 {
     int i = 0;
-    for (; i < kStateWords - kMiddle; ++i) state[i] = twist(state[i], state[i + 1], state[i + kMiddle]);
-    for (; i < kStateWords - 1; ++i) state[i] = twist(state[i], state[i + 1], state[i + kMiddle - kStateWords]);
+    for (; i < kStateWords - kMiddle; ++i)
+        state[i] = twist(state[i], state[i + 1], state[i + kMiddle]);
+    for (; i < kStateWords - 1; ++i)
+        state[i] = twist(state[i], state[i + 1], state[i + kMiddle - kStateWords]);
     state[kStateWords] = state[0];
     state[i] = twist(state[i], state[kStateWords], state[i + kMiddle - kStateWords]);
 
-    for (int k = 0; k < kStateWords; ++k) tempered[k] = temper(state[k]);
+    for (int k = 0; k < kStateWords; ++k)
+        tempered[k] = temper(state[k]);
     index = 0;
 }

@@ -22,7 +22,8 @@ public:
         return tempered[index++];
     }
 
-    // Set from CPUID at construction; both values run the same plain code.
+    // Set from CPUID at construction. Both values run the same plain
+    // regeneration; no vector variant is built.
     uint32_t vectorFlag() const { return vectorUnit; }
 
 private:

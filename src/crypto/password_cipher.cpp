@@ -49,7 +49,8 @@ void PasswordCipher::setKey(std::string password, const uint8_t* salt, uint32_t 
     words[0] = 0xFFFFFFFFu;
     int filled = 1;
     for (;;) {
-        for (int j = 0; j < 16 && filled < Mt19937::kStateWords; ++j) words[filled++] = loadLe32(digest + 4 * j);
+        for (int j = 0; j < 16 && filled < Mt19937::kStateWords; ++j)
+            words[filled++] = loadLe32(digest + 4 * j);
         if (filled == Mt19937::kStateWords) break;
         derive.update(digest, sizeof digest);
         derive.update(digest, sizeof digest);
@@ -76,7 +77,8 @@ void PasswordCipher::refill()
     // 128 generator bytes and the 128 history bytes are exactly two blocks:
     // the hasher compresses twice and never buffers or pads.
     uint8_t random[128];
-    for (int i = 0; i < 32; ++i) storeLe32(random + 4 * i, generator.next());
+    for (int i = 0; i < 32; ++i)
+        storeLe32(random + 4 * i, generator.next());
     hasher.update(random, sizeof random);
     hasher.update(history, sizeof history);
     hasher.copyState(keyBlock);

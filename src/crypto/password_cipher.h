@@ -35,7 +35,7 @@ private:
     uint32_t position;  // next byte of keyBlock, 0..63
     uint32_t refills;   // since keying, saturating at 64
     Mt19937 generator;
-    Sha512 hasher;      // reset at keying only; its chain runs on across refills
+    Sha512 hasher;  // reset at keying only; its chain runs on across refills
     uint8_t keyBlock[64];
     uint8_t history[128];  // two identical halves of recent feedback bytes
     uint8_t feedback;

@@ -13,33 +13,62 @@ constexpr uint64_t kInitialChain[8] = {
 };
 
 constexpr uint64_t kRoundConstants[80] = {
-    0x428a2f98d728ae22ull, 0x7137449123ef65cdull, 0xb5c0fbcfec4d3b2full, 0xe9b5dba58189dbbcull,
-    0x3956c25bf348b538ull, 0x59f111f1b605d019ull, 0x923f82a4af194f9bull, 0xab1c5ed5da6d8118ull,
-    0xd807aa98a3030242ull, 0x12835b0145706fbeull, 0x243185be4ee4b28cull, 0x550c7dc3d5ffb4e2ull,
-    0x72be5d74f27b896full, 0x80deb1fe3b1696b1ull, 0x9bdc06a725c71235ull, 0xc19bf174cf692694ull,
-    0xe49b69c19ef14ad2ull, 0xefbe4786384f25e3ull, 0x0fc19dc68b8cd5b5ull, 0x240ca1cc77ac9c65ull,
-    0x2de92c6f592b0275ull, 0x4a7484aa6ea6e483ull, 0x5cb0a9dcbd41fbd4ull, 0x76f988da831153b5ull,
-    0x983e5152ee66dfabull, 0xa831c66d2db43210ull, 0xb00327c898fb213full, 0xbf597fc7beef0ee4ull,
-    0xc6e00bf33da88fc2ull, 0xd5a79147930aa725ull, 0x06ca6351e003826full, 0x142929670a0e6e70ull,
-    0x27b70a8546d22ffcull, 0x2e1b21385c26c926ull, 0x4d2c6dfc5ac42aedull, 0x53380d139d95b3dfull,
-    0x650a73548baf63deull, 0x766a0abb3c77b2a8ull, 0x81c2c92e47edaee6ull, 0x92722c851482353bull,
-    0xa2bfe8a14cf10364ull, 0xa81a664bbc423001ull, 0xc24b8b70d0f89791ull, 0xc76c51a30654be30ull,
-    0xd192e819d6ef5218ull, 0xd69906245565a910ull, 0xf40e35855771202aull, 0x106aa07032bbd1b8ull,
-    0x19a4c116b8d2d0c8ull, 0x1e376c085141ab53ull, 0x2748774cdf8eeb99ull, 0x34b0bcb5e19b48a8ull,
-    0x391c0cb3c5c95a63ull, 0x4ed8aa4ae3418acbull, 0x5b9cca4f7763e373ull, 0x682e6ff3d6b2b8a3ull,
-    0x748f82ee5defb2fcull, 0x78a5636f43172f60ull, 0x84c87814a1f0ab72ull, 0x8cc702081a6439ecull,
-    0x90befffa23631e28ull, 0xa4506cebde82bde9ull, 0xbef9a3f7b2c67915ull, 0xc67178f2e372532bull,
-    0xca273eceea26619cull, 0xd186b8c721c0c207ull, 0xeada7dd6cde0eb1eull, 0xf57d4f7fee6ed178ull,
-    0x06f067aa72176fbaull, 0x0a637dc5a2c898a6ull, 0x113f9804bef90daeull, 0x1b710b35131c471bull,
-    0x28db77f523047d84ull, 0x32caab7b40c72493ull, 0x3c9ebe0a15c9bebcull, 0x431d67c49c100d4cull,
-    0x4cc5d4becb3e42b6ull, 0x597f299cfc657e2aull, 0x5fcb6fab3ad6faecull, 0x6c44198c4a475817ull,
+    0x428a2f98d728ae22ull, 0x7137449123ef65cdull, 0xb5c0fbcfec4d3b2full, 0xe9b5dba58189dbbcull, 0x3956c25bf348b538ull,
+    0x59f111f1b605d019ull, 0x923f82a4af194f9bull, 0xab1c5ed5da6d8118ull, 0xd807aa98a3030242ull, 0x12835b0145706fbeull,
+    0x243185be4ee4b28cull, 0x550c7dc3d5ffb4e2ull, 0x72be5d74f27b896full, 0x80deb1fe3b1696b1ull, 0x9bdc06a725c71235ull,
+    0xc19bf174cf692694ull, 0xe49b69c19ef14ad2ull, 0xefbe4786384f25e3ull, 0x0fc19dc68b8cd5b5ull, 0x240ca1cc77ac9c65ull,
+    0x2de92c6f592b0275ull, 0x4a7484aa6ea6e483ull, 0x5cb0a9dcbd41fbd4ull, 0x76f988da831153b5ull, 0x983e5152ee66dfabull,
+    0xa831c66d2db43210ull, 0xb00327c898fb213full, 0xbf597fc7beef0ee4ull, 0xc6e00bf33da88fc2ull, 0xd5a79147930aa725ull,
+    0x06ca6351e003826full, 0x142929670a0e6e70ull, 0x27b70a8546d22ffcull, 0x2e1b21385c26c926ull, 0x4d2c6dfc5ac42aedull,
+    0x53380d139d95b3dfull, 0x650a73548baf63deull, 0x766a0abb3c77b2a8ull, 0x81c2c92e47edaee6ull, 0x92722c851482353bull,
+    0xa2bfe8a14cf10364ull, 0xa81a664bbc423001ull, 0xc24b8b70d0f89791ull, 0xc76c51a30654be30ull, 0xd192e819d6ef5218ull,
+    0xd69906245565a910ull, 0xf40e35855771202aull, 0x106aa07032bbd1b8ull, 0x19a4c116b8d2d0c8ull, 0x1e376c085141ab53ull,
+    0x2748774cdf8eeb99ull, 0x34b0bcb5e19b48a8ull, 0x391c0cb3c5c95a63ull, 0x4ed8aa4ae3418acbull, 0x5b9cca4f7763e373ull,
+    0x682e6ff3d6b2b8a3ull, 0x748f82ee5defb2fcull, 0x78a5636f43172f60ull, 0x84c87814a1f0ab72ull, 0x8cc702081a6439ecull,
+    0x90befffa23631e28ull, 0xa4506cebde82bde9ull, 0xbef9a3f7b2c67915ull, 0xc67178f2e372532bull, 0xca273eceea26619cull,
+    0xd186b8c721c0c207ull, 0xeada7dd6cde0eb1eull, 0xf57d4f7fee6ed178ull, 0x06f067aa72176fbaull, 0x0a637dc5a2c898a6ull,
+    0x113f9804bef90daeull, 0x1b710b35131c471bull, 0x28db77f523047d84ull, 0x32caab7b40c72493ull, 0x3c9ebe0a15c9bebcull,
+    0x431d67c49c100d4cull, 0x4cc5d4becb3e42b6ull, 0x597f299cfc657e2aull, 0x5fcb6fab3ad6faecull, 0x6c44198c4a475817ull,
 };
 
-inline uint64_t rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
+inline uint64_t rotr(uint64_t x, int n)
+{
+    return (x >> n) | (x << (64 - n));
+}
+
+inline uint64_t bigSigma0(uint64_t a)
+{
+    return rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39);
+}
+inline uint64_t bigSigma1(uint64_t e)
+{
+    return rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41);
+}
+inline uint64_t smallSigma0(uint64_t w)
+{
+    return rotr(w, 1) ^ rotr(w, 8) ^ (w >> 7);
+}
+inline uint64_t smallSigma1(uint64_t w)
+{
+    return rotr(w, 19) ^ rotr(w, 61) ^ (w >> 6);
+}
+
+// One round with the eight working variables named in rotated order, so
+// that the usual shifting of a..h becomes renaming: only d and h change.
+inline void compressRound(uint64_t a, uint64_t b, uint64_t c, uint64_t& d, uint64_t e, uint64_t f, uint64_t g,
+                          uint64_t& h, uint64_t constantPlusWord)
+{
+    uint64_t t1 = h + bigSigma1(e) + (g ^ (e & (f ^ g))) + constantPlusWord;
+    d += t1;
+    h = t1 + bigSigma0(a) + ((a & b) | (c & (a | b)));
+}
 
 }  // namespace
 
-Sha512::Sha512() : vectorUnit(cpuReportsMmx()) { reset(); }
+Sha512::Sha512() : vectorUnit(cpuReportsMmx())
+{
+    reset();
+}
 
 void Sha512::reset()
 {
@@ -66,7 +95,7 @@ void Sha512::addBits(uint32_t byteCount)
 
 void Sha512::update(const void* data, uint32_t length)
 {
-    if (length == 0) return;
+    if (length == 0 || !data) return;
     addBits(length);
     const uint8_t* p = static_cast<const uint8_t*>(data);
     if (buffered) {
@@ -81,7 +110,8 @@ void Sha512::update(const void* data, uint32_t length)
         buffered = 0;
     }
     // Whole blocks straight from the caller's memory.
-    for (; length >= 128; p += 128, length -= 128) compress(p);
+    for (; length >= 128; p += 128, length -= 128)
+        compress(p);
     std::memcpy(buffer, p, length);
     buffered = length;
 }
@@ -106,42 +136,36 @@ std::string Sha512::hexDigest() const
     static const char digits[] = "0123456789abcdef";
     std::string text(128, '0');
     for (int w = 0; w < 8; ++w)
-        for (int i = 0; i < 16; ++i) text[size_t(w * 16 + i)] = digits[(chain[w] >> (60 - 4 * i)) & 0xF];
+        for (int i = 0; i < 16; ++i)
+            text[size_t(w * 16 + i)] = digits[(chain[w] >> (60 - 4 * i)) & 0xF];
     return text;
 }
 
 void Sha512::copyState(uint8_t out[64]) const
 {
-    for (int w = 0; w < 8; ++w) storeLe64(out + 8 * w, chain[w]);
+    for (int w = 0; w < 8; ++w)
+        storeLe64(out + 8 * w, chain[w]);
 }
 
 void Sha512::compress(const uint8_t block[128])
 {
     uint64_t w[80];
-    for (int t = 0; t < 16; ++t) w[t] = loadBe64(block + 8 * t);
-    for (int t = 16; t < 80; ++t) {
-        uint64_t s0 = rotr(w[t - 15], 1) ^ rotr(w[t - 15], 8) ^ (w[t - 15] >> 7);
-        uint64_t s1 = rotr(w[t - 2], 19) ^ rotr(w[t - 2], 61) ^ (w[t - 2] >> 6);
-        w[t] = w[t - 16] + s0 + w[t - 7] + s1;
-    }
+    for (int t = 0; t < 16; ++t)
+        w[t] = loadBe64(block + 8 * t);
+    for (int t = 16; t < 80; ++t)
+        w[t] = w[t - 16] + smallSigma0(w[t - 15]) + w[t - 7] + smallSigma1(w[t - 2]);
 
     uint64_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
     uint64_t e = chain[4], f = chain[5], g = chain[6], h = chain[7];
-    for (int t = 0; t < 80; ++t) {
-        uint64_t s1 = rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41);
-        uint64_t choose = (e & f) ^ (~e & g);
-        uint64_t t1 = h + s1 + choose + kRoundConstants[t] + w[t];
-        uint64_t s0 = rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39);
-        uint64_t majority = (a & b) ^ (a & c) ^ (b & c);
-        uint64_t t2 = s0 + majority;
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
+    for (int t = 0; t < 80; t += 8) {
+        compressRound(a, b, c, d, e, f, g, h, kRoundConstants[t] + w[t]);
+        compressRound(h, a, b, c, d, e, f, g, kRoundConstants[t + 1] + w[t + 1]);
+        compressRound(g, h, a, b, c, d, e, f, kRoundConstants[t + 2] + w[t + 2]);
+        compressRound(f, g, h, a, b, c, d, e, kRoundConstants[t + 3] + w[t + 3]);
+        compressRound(e, f, g, h, a, b, c, d, kRoundConstants[t + 4] + w[t + 4]);
+        compressRound(d, e, f, g, h, a, b, c, kRoundConstants[t + 5] + w[t + 5]);
+        compressRound(c, d, e, f, g, h, a, b, kRoundConstants[t + 6] + w[t + 6]);
+        compressRound(b, c, d, e, f, g, h, a, kRoundConstants[t + 7] + w[t + 7]);
     }
     chain[0] += a;
     chain[1] += b;

@@ -13,6 +13,7 @@ public:
 
     virtual void reset();
     // Appends bytes; every full 128-byte block is compressed at once.
+    // Length 0 or null data does nothing.
     virtual void update(const void* data, uint32_t length);
     // Appends the standard padding and bit count. The padding itself counts as
     // message bits, so a second finish() pads a longer message.
@@ -23,8 +24,7 @@ public:
     virtual void copyState(uint8_t out[64]) const;
 
     // Set from CPUID at construction. Both values run the same plain
-    // compression code: a vector variant would have to give identical
-    // results and the plain one is fast enough.
+    // compression code; no vector variant is built.
     uint32_t vectorFlag() const { return vectorUnit; }
 
 private:
