@@ -1,7 +1,31 @@
 // Decodes one block body (stored, coded, or interleaved channels) into bytes.
+//
+// A coded body is undone in three stages: the context model (stream 1), an
+// optional inverse BWT, and an optional LZP stage whose run and match
+// lengths come from stream 2. An interleaved body holds several stored or
+// coded channels, each optionally delta-coded, spread with a stride equal to
+// the channel count.
+//
+// Malformed bodies fail as a whole: `decode` returns 0 and
+// `lastBodyMalformed()` is true. That covers an unknown body type (top level
+// or inside channels; the reader treats any undecodable block as damage),
+// sizes passing the end of the body, output sizes beyond the caller's
+// capacity, channels that do not tile their output exactly, a model run or
+// LZP run/match passing the output length, a match without an earlier
+// occurrence of its context, a literal run beyond the literal buffer, a BWT
+// primary index not below the length, and a model length that differs from
+// the output size (no LZP) or exceeds it (LZP). Nothing is ever read or
+// written outside the buffers; the output may hold partial data after a
+// failure.
 #pragma once
 
+#include "codec/body_format.h"
+#include "codec/bwt_inverter.h"
+
 #include <cstdint>
+#include <memory>
+
+class HvlMemoryStream;
 
 class BlockDecoder {
 public:
@@ -9,20 +33,68 @@ public:
     using ProgressCallback = int (*)(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved,
                                      BlockDecoder* decoder);
 
+    static constexpr uint32_t kProgressInterval = 65536;
+
     BlockDecoder();
+    BlockDecoder(const BlockDecoder&) = delete;
+    BlockDecoder& operator=(const BlockDecoder&) = delete;
     virtual ~BlockDecoder();
 
+    // Calls the callback with these values and this decoder; 1 without one.
+    virtual int progress(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved);
+
+    // Stage switches; every coded body overwrites them from its header.
+    void setLzp(int on) { flags.lzp = on != 0; }
+    void setBwt(int on) { flags.bwt = on != 0; }
+
     // Decodes the body of `bodySize` bytes into `output`, which holds
-    // `outputCapacity` bytes. Returns the number of bytes produced. A body of
-    // unknown type yields 0. A malformed body (sizes beyond the body or the
-    // output, impossible LZP or BWT data) also yields 0 and sets
-    // lastBodyMalformed(); nothing is ever read or written outside the buffers.
+    // `outputCapacity` bytes. Returns the number of bytes produced; 0 with
+    // lastBodyMalformed() set when the body cannot be decoded.
     uint32_t decode(uint8_t* output, uint32_t outputCapacity, const uint8_t* body, uint32_t bodySize, uint32_t tag);
-    bool lastBodyMalformed() const;
+    bool lastBodyMalformed() const { return malformed; }
 
-    void setProgressCallback(ProgressCallback callback);
-    void setCallbackContext(void* context);
-    void* getCallbackContext() const;
+    void setProgressCallback(ProgressCallback callback) { progressCallback = callback; }
+    void setCallbackContext(void* context) { callbackContext = context; }
+    void* getCallbackContext() const { return callbackContext; }
 
-    // ... private state and stage functions are the codec's business.
+    // The stages, usable on their own. They read the settings last set by a
+    // coded header or by setParams, report malformed data by returning false
+    // and never touch memory outside the given buffers.
+    void setParams(const CodedParams& settings) { params = settings; }
+
+    // Model stage: exactly `length` bytes into `output` from the stream.
+    bool decodeModel(uint8_t* output, HvlMemoryStream& stream, uint32_t length);
+
+    // LZP stage: `length` bytes into `output`, literals taken in order from
+    // `literals` (literalCount bytes), lengths from the stream.
+    bool decodeLzp(uint8_t* output, const uint8_t* literals, uint32_t literalCount, HvlMemoryStream& stream,
+                   uint32_t length);
+
+private:
+    // One body of any type into output[0..capacity); `produced` gets the size.
+    bool decodeBlock(uint8_t* output, uint32_t capacity, const uint8_t* body, uint32_t bodySize, uint32_t& produced);
+    bool decodeStored(uint8_t* output, uint32_t capacity, const uint8_t* body, uint32_t bodySize, uint32_t& produced);
+    bool decodeCoded(uint8_t* output, uint32_t capacity, const uint8_t* body, uint32_t bodySize, uint32_t& produced);
+    bool runCodedStages(uint8_t* output, const uint8_t* body, const CodedHeader& header);
+    bool decodeChannels(uint8_t* output, uint32_t capacity, const uint8_t* subBodies, uint32_t available,
+                        uint32_t channelCount, uint32_t& produced);
+
+    // Stage tables, allocated on first use and kept for the decoder's life
+    // (about 550 KB); every stage call reinitialises what it uses, so
+    // nothing carries over between streams.
+    ContextModel& modelTables();
+    uint32_t* lzpPositionTable();
+    std::unique_ptr<ContextModel> model;
+    std::unique_ptr<uint32_t[]> lzpPositions;
+
+    // Settings of the current coded body.
+    CodedFlags flags;
+    CodedParams params;
+    BwtInverter bwt;
+
+    ProgressCallback progressCallback = nullptr;
+    void* callbackContext = nullptr;
+    uint32_t progressBase = 0;  // bytes produced by earlier channels of this body
+    uint32_t progressTag = 0;   // passed through to the callback
+    bool malformed = false;
 };

@@ -3,29 +3,16 @@
 #include <cstring>
 #include <new>
 
+#include "core/byte_order.h"
 #include "core/crc32.h"
 #include "core/stream.h"
 
 namespace {
 
-uint32_t loadU32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint64_t loadU64(const uint8_t* p)
-{
-    return loadU32(p) | (static_cast<uint64_t>(loadU32(p + 4)) << 32);
-}
-void storeU32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void storeU64(uint8_t* p, uint64_t v)
-{
-    storeU32(p, static_cast<uint32_t>(v));
-    storeU32(p + 4, static_cast<uint32_t>(v >> 32));
-}
+using le::loadU32;
+using le::loadU64;
+using le::storeU32;
+using le::storeU64;
 
 uint64_t roundUp(uint64_t size, uint32_t alignment)
 {

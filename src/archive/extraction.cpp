@@ -1,0 +1,107 @@
+// Extraction: every entry of the catalogue recreated under the destination
+// folder, file contents pulled in order from the block stream of "DATA".
+#include "archive/entry_name.h"
+#include "archive/kvxa_file.h"
+#include "archive/message_codes.h"
+#include "core/chunk.h"
+#include "core/errors.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+
+bool HvlKVXAFile::extract()
+{
+    if (!openArchive()) return false;
+    if (!extractAll(*archiveFile)) return false;
+    closeArchive();
+    return true;
+}
+
+// Every name is checked before anything is created, so a hostile archive
+// writes nothing at all.
+bool HvlKVXAFile::checkEntryNames()
+{
+    for (const std::string& name : names)
+        if (!isSafeEntryName(name)) {
+            message(kMsgUnsafeEntryName, name);
+            return false;
+        }
+    return true;
+}
+
+bool HvlKVXAFile::extractAll(HvlFileStream& archive)
+{
+    try {
+        if (!archive.seek(payloadOffset)) throw HvlKVXAFileReadError();
+        if (!catalogueLoaded && !loadCatalogue(archive)) return false;
+        if (!checkEntryNames()) return false;
+        progressTotal = totalSize;
+        progressOn = 1;
+        progressDone = 0;
+
+        HvlSChunk root;
+        attachRoot(root, archive);
+        HvlSChunk* data = root.findChild("KVXA")->findChild("DATA");
+        if (!archive.seek(data->bodyOffset())) throw HvlKVXAFileReadError();
+        outConsumed = 0;
+        outAvailable = 0;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!extractEntry(archive, i)) return false;
+        return true;
+    } catch (const HvlSChunkError&) {
+        message(kMsgCannotReadArchive, archivePath);
+    } catch (const HvlKVXAFileReadError&) {
+        message(kMsgCannotReadArchive, archivePath);
+    } catch (const HvlKVXAFileWriteError&) {
+        message(kMsgCannotWriteFile, std::string());
+    }
+    return false;
+}
+
+bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
+{
+    const kvxa::EntryRecord& entry = entries[index];
+    std::string path = joinPath(destination, names[index]);
+    std::string parent = directoryOf(path);
+    if (!parent.empty() && !createFolderTree(parent)) {
+        message(kMsgCannotCreateFolder, parent);
+        return false;
+    }
+    if (entry.isFolder()) {
+        if (!createFolderTree(path)) {
+            message(kMsgCannotCreateFolder, path);
+            return false;
+        }
+        setAttributes(makeAbsolute(path), entry.attributes());
+        return true;
+    }
+    if (pathExists(path)) {
+        int answer = message(kMsgAskOverwrite, path);
+        if (answer == 1 || answer == 2) return false;
+    }
+    message(kMsgExtractingFile, path);
+    if (!extractFile(archive, entry, path)) return false;
+    setAttributes(makeAbsolute(path), entry.attributes());
+    message(kMsgFileExtracted, path);
+    return true;
+}
+
+// Writes one file's contents, checks its CRC-32 and gives it its time. A
+// damaged file stays on disk as written.
+bool HvlKVXAFile::extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path)
+{
+    HvlFileStream file;
+    if (!file.open(path, HvlFileStream::kWriteCreate)) {
+        message(kMsgCannotOpenFile, path);
+        return false;
+    }
+    fileCrc = 0;
+    copyData(&file, archive, entry.size());
+    if (fileCrc != entry.crc()) {
+        message(kMsgCrcMismatch, path);
+        return false;
+    }
+    file.setLastWriteTime(entry.lastWriteTime());
+    file.close();
+    return true;
+}

@@ -1,0 +1,38 @@
+// Locating a root chunk by scanning the beginning of a file: nothing points
+// at the payload, so the first valid header with the tag marks it.
+#include <cstring>
+#include <memory>
+
+#include "archive/kvxa_file.h"
+#include "archive/message_codes.h"
+#include "core/chunk.h"
+#include "core/errors.h"
+#include "platform/file_stream.h"
+
+int64_t HvlKVXAFile::findChunkInFile(const std::string& path, const std::string& tag)
+{
+    const uint64_t scanLimit = 0x100000;
+    HvlFileStream file;
+    if (!file.open(path, HvlFileStream::kReadExisting)) {
+        message(kMsgCannotOpenFile, path);
+        return 0;
+    }
+    try {
+        uint64_t size = file.fileSize();
+        uint32_t n = static_cast<uint32_t>(size < scanLimit ? size : scanLimit);
+        if (n < kChunkHeaderSize) return 0;
+        if (tag.size() < 4) return -1;
+        std::unique_ptr<uint8_t[]> head(new uint8_t[n]);
+        if (file.read(head.get(), n) != n) throw HvlKVXAFileReadError();
+        for (uint32_t i = 0; i + kChunkHeaderSize <= n; ++i) {
+            uint8_t* at = head.get() + i;
+            if (std::memcmp(at, tag.data(), 4) == 0 && isValidChunkHeader(at)) return i;
+        }
+        return -1;
+    } catch (const HvlSChunkError&) {
+    } catch (const HvlKVXAFileReadError&) {
+    }
+    // The reader's own archive path is named, as the driver expects.
+    message(kMsgCannotReadArchive, archivePath);
+    return 0;
+}

@@ -1,0 +1,46 @@
+// Key files: the SHA-512 digest of any file serves as the password.
+#include <memory>
+
+#include "archive/kvxa_file.h"
+#include "archive/message_codes.h"
+#include "crypto/sha512.h"
+#include "platform/file_stream.h"
+
+bool HvlKVXAFile::digestInto(const std::string& path, Sha512& digest)
+{
+    HvlFileStream file;
+    if (!file.open(path, HvlFileStream::kReadExisting)) {
+        message(kMsgCannotOpenFile, path);
+        return false;
+    }
+    const uint32_t pieceSize = 65536;
+    std::unique_ptr<uint8_t[]> piece(new uint8_t[pieceSize]);
+    digest.reset();
+    for (uint64_t remaining = file.fileSize(); remaining > 0;) {
+        uint32_t want = remaining < pieceSize ? static_cast<uint32_t>(remaining) : pieceSize;
+        if (file.read(piece.get(), want) != want) {
+            message(kMsgCannotReadArchive, path);
+            return false;
+        }
+        digest.update(piece.get(), want);
+        remaining -= want;
+    }
+    digest.finish();
+    return true;
+}
+
+bool HvlKVXAFile::passwordFromKeyFile()
+{
+    Sha512 digest;
+    if (!digestInto(keyFilePath, digest)) return false;
+    password = digest.hexDigest();
+    return true;
+}
+
+bool HvlKVXAFile::digestFile(uint8_t out[64], const std::string& path)
+{
+    Sha512 digest;
+    if (!digestInto(path, digest)) return false;
+    digest.copyState(out);
+    return true;
+}

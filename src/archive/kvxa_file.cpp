@@ -1,0 +1,131 @@
+// Construction, configuration, buffers, the archive file and the entry
+// accessors of the reader.
+#include "archive/kvxa_file.h"
+
+#include <new>
+
+#include "archive/message_codes.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+
+HvlKVXAFile::HvlKVXAFile() { allocateBuffers(); }
+
+HvlKVXAFile::~HvlKVXAFile() { releaseBuffers(); }
+
+int HvlKVXAFile::progress(uint64_t done, uint32_t a, uint32_t b)
+{
+    return progressCallback ? progressCallback(done, a, b, this) : 1;
+}
+
+int HvlKVXAFile::message(uint32_t code, const std::string& argument)
+{
+    return messageCallback ? messageCallback(code, argument, this) : 0;
+}
+
+bool HvlKVXAFile::allocateBuffers()
+{
+    inBuffer.reset(new (std::nothrow) uint8_t[kBlockBufferSize]);
+    outBuffer.reset(new (std::nothrow) uint8_t[kBlockBufferSize]);
+    if (!inBuffer || !outBuffer) {
+        inBuffer.reset();
+        outBuffer.reset();
+        buffersReady = 0;
+        return false;
+    }
+    buffersReady = 1;
+    decoder.setProgressCallback(decoderHook);
+    decoder.setCallbackContext(this);
+    return true;
+}
+
+void HvlKVXAFile::releaseBuffers()
+{
+    closeArchive();
+    inBuffer.reset();
+    outBuffer.reset();
+    buffersReady = 0;
+}
+
+bool HvlKVXAFile::openArchive()
+{
+    closeArchive();
+    archiveFile.reset(new HvlFileStream);
+    if (!archiveFile->open(archivePath, HvlFileStream::kReadExisting)) {
+        message(kMsgCannotOpenFile, archivePath);
+        closeArchive();
+        return false;
+    }
+    if (!archiveFile->seek(payloadOffset)) {
+        message(kMsgCannotReadArchive, archivePath);
+        closeArchive();
+        return false;
+    }
+    return true;
+}
+
+void HvlKVXAFile::closeArchive()
+{
+    archiveFile.reset();
+    dropCatalogue();
+}
+
+void HvlKVXAFile::dropCatalogue()
+{
+    catalogueLoaded = 0;
+    catalogueEntries = 0;
+    names.clear();
+    entries.clear();
+}
+
+void HvlKVXAFile::setProgressCallback(ProgressCallback callback) { progressCallback = callback; }
+void HvlKVXAFile::setMessageCallback(MessageCallback callback) { messageCallback = callback; }
+
+void HvlKVXAFile::setArchivePath(const std::string& path)
+{
+    archivePath = path;
+    dropCatalogue();
+}
+
+void HvlKVXAFile::setEnciphered(uint32_t flag) { enciphered = flag; }
+void HvlKVXAFile::setPassword(const std::string& text) { password = text; }
+void HvlKVXAFile::setUseKeyFile(uint32_t flag) { useKeyFile = flag; }
+void HvlKVXAFile::setKeyFilePath(const std::string& path) { keyFilePath = path; }
+void HvlKVXAFile::setPayloadOffset(uint64_t offset) { payloadOffset = offset; }
+void HvlKVXAFile::setDestination(const std::string& folder) { destination = folder; }
+
+bool HvlKVXAFile::openCatalogue() { return openArchive() && loadCatalogue(*archiveFile); }
+
+bool HvlKVXAFile::anyEntryExists()
+{
+    if (!ensureCatalogue()) return false;
+    for (const std::string& name : names)
+        if (pathExists(joinPath(destination, name))) return true;
+    return false;
+}
+
+uint64_t HvlKVXAFile::entryCount() { return ensureCatalogue() ? catalogueEntries : 0; }
+
+std::string HvlKVXAFile::entryName(uint32_t index)
+{
+    if (!ensureCatalogue() || index >= names.size()) return std::string();
+    return names[index];
+}
+
+uint32_t HvlKVXAFile::entryAttributes(uint32_t index)
+{
+    if (!ensureCatalogue() || index >= entries.size()) return kInvalidAttributes;
+    return entries[index].attributes();
+}
+
+uint64_t HvlKVXAFile::entryTime(uint32_t index)
+{
+    if (!ensureCatalogue() || index >= entries.size()) return 0;
+    return entries[index].lastWriteTime();
+}
+
+uint64_t HvlKVXAFile::entrySize(uint32_t index)
+{
+    if (!ensureCatalogue() || index >= entries.size()) return 0;
+    return entries[index].size();
+}

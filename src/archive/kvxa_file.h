@@ -1,0 +1,132 @@
+// HvlKVXAFile: the archive reader. Told where the archive is (file and
+// payload offset), how to get the password and where to extract, it reads
+// the catalogue, answers questions about the entries and extracts them all.
+// Errors, notices and questions reach the driver through the message
+// callback (codes in archive/message_codes.h); nothing is thrown out of it
+// except allocation failure.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/archive_format.h"
+#include "codec/block_decoder.h"
+#include "core/crc32.h"
+
+class HvlStream;
+class HvlFileStream;
+class HvlMemoryStream;
+class HvlSChunk;
+class Sha512;
+
+class HvlKVXAFile {
+public:
+    // (bytes done, two values passed through, reader) -> ignored.
+    using ProgressCallback = int (*)(uint64_t done, uint32_t a, uint32_t b, HvlKVXAFile* reader);
+    // (code, argument, reader) -> the answer to a question, else ignored.
+    using MessageCallback = int (*)(uint32_t code, const std::string& argument, HvlKVXAFile* reader);
+
+    static constexpr uint32_t kBlockSize = 0x400000;
+    // A block's stored image and its decoded length must each fit this.
+    static constexpr uint32_t kBlockBufferSize = kBlockSize + 1056;
+
+    HvlKVXAFile();
+    HvlKVXAFile(const HvlKVXAFile&) = delete;
+    HvlKVXAFile& operator=(const HvlKVXAFile&) = delete;
+
+    virtual int progress(uint64_t done, uint32_t a, uint32_t b);
+    virtual int message(uint32_t code, const std::string& argument);
+    virtual bool passwordFromKeyFile();
+    virtual bool digestFile(uint8_t digest[64], const std::string& path);
+    virtual bool extractAll(HvlFileStream& archive);
+    // Hands out the next `count` decoded bytes of the block walk into fileCrc
+    // and, when given, `out`. Throws HvlKVXAFileReadError, HvlKVXAFileWriteError
+    // or HvlSChunkError.
+    virtual void copyData(HvlStream* out, HvlStream& archive, uint64_t count);
+    // Reads, deciphers and decodes the "KVXC" chunk at the stream's position.
+    virtual void decodeNextBlock(HvlStream& archive);
+    virtual ~HvlKVXAFile();
+    virtual bool allocateBuffers();
+    virtual void releaseBuffers();
+    virtual bool openArchive();
+    virtual void closeArchive();
+    virtual void setProgressCallback(ProgressCallback callback);
+    virtual void setMessageCallback(MessageCallback callback);
+    virtual void setArchivePath(const std::string& path);
+    virtual void setEnciphered(uint32_t flag);
+    virtual void setPassword(const std::string& text);
+    virtual void setUseKeyFile(uint32_t flag);
+    virtual void setKeyFilePath(const std::string& path);
+    // Offset of the first valid chunk header with `tag` in the file's first
+    // MiB; -1 when there is none; 0 also when the file cannot be read.
+    virtual int64_t findChunkInFile(const std::string& path, const std::string& tag);
+    virtual void setPayloadOffset(uint64_t offset);
+    virtual void setDestination(const std::string& folder);
+    virtual bool anyEntryExists();
+    virtual bool readEncipheredFlag(uint32_t& enciphered);
+    virtual bool extract();
+    virtual bool openCatalogue();
+    virtual bool loadCatalogue(HvlFileStream& archive);
+    virtual uint64_t entryCount();
+    virtual std::string entryName(uint32_t index);
+    virtual uint32_t entryAttributes(uint32_t index);
+    virtual uint64_t entryTime(uint32_t index);
+    virtual uint64_t entrySize(uint32_t index);
+
+    // Free for the driver's use (the callbacks receive the reader).
+    void setCallbackContext(void* context) { callbackContext = context; }
+    void* getCallbackContext() const { return callbackContext; }
+
+    // Most catalogue bytes (names, entry table) accepted before decoding.
+    static constexpr uint64_t kCatalogueLimit = uint64_t(1) << 30;
+
+private:
+    static int decoderHook(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved,
+                           BlockDecoder* decoder);
+
+    bool attachRoot(HvlSChunk& root, HvlFileStream& archive);
+    HvlSChunk* findInfoChild(HvlSChunk& root, const char* tag);
+    bool readArchiveHeader(HvlFileStream& archive, uint8_t header[kvxa::kArchiveHeaderSize]);
+    bool catalogueSizesFit(const kvxa::ArchiveHeader& header);
+    void decodeTable(HvlFileStream& archive, HvlSChunk* chunk, uint64_t size, HvlMemoryStream& out);
+    void parseNames(const uint8_t* table, uint64_t size);
+    void parseEntries(const uint8_t* table, uint64_t size);
+    void dropCatalogue();
+    bool digestInto(const std::string& path, Sha512& digest);
+    bool ensureCatalogue() { return catalogueLoaded || openCatalogue(); }
+    bool checkEntryNames();
+    bool extractEntry(HvlFileStream& archive, size_t index);
+    bool extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path);
+
+    uint32_t buffersReady = 0;
+    uint32_t enciphered = 0;
+    std::string password;
+    uint32_t useKeyFile = 0;
+    uint64_t payloadOffset = 0;
+    uint32_t archiveVersion = 0;
+    std::string archivePath;
+    std::string keyFilePath;
+    std::string destination;
+    uint64_t catalogueEntries = 0;
+    std::unique_ptr<HvlFileStream> archiveFile;
+    uint32_t catalogueLoaded = 0;
+    uint64_t totalSize = 0;
+    std::vector<std::string> names;
+    std::vector<kvxa::EntryRecord> entries;
+    uint32_t blockSize = kBlockSize;
+    std::unique_ptr<uint8_t[]> inBuffer;
+    std::unique_ptr<uint8_t[]> outBuffer;
+    BlockDecoder decoder;
+    ProgressCallback progressCallback = nullptr;
+    MessageCallback messageCallback = nullptr;
+    HvlCrc32 crc;
+    uint32_t fileCrc = 0;
+    uint32_t progressOn = 0;
+    uint64_t progressTotal = 0;
+    uint64_t progressDone = 0;
+    uint32_t outConsumed = 0;
+    uint32_t outAvailable = 0;
+    void* callbackContext = nullptr;
+};

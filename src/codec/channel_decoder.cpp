@@ -1,0 +1,84 @@
+// Interleaved bodies: N stored or coded channels, each optionally
+// delta-coded, spread into the output with stride N.
+#include "codec/block_decoder.h"
+
+#include <memory>
+
+namespace {
+
+// Size of the sub-body at `sub` (available bytes left), 0 when it is not a
+// stored or coded body or does not fit. Sets outputSize from its word 1.
+uint64_t subBodySize(const uint8_t* sub, uint32_t available, uint32_t& outputSize)
+{
+    if (available < kStoredHeaderSize) return 0;
+    const uint32_t type = loadU32(sub);
+    outputSize = loadU32(sub + 4);
+    uint64_t size;
+    if (type == kBodyStored) {
+        size = uint64_t{kStoredHeaderSize} + outputSize;
+    } else if (type == kBodyCoded) {
+        if (available < kCodedHeaderSize) return 0;
+        size = uint64_t{kCodedHeaderSize} + loadU32(sub + kCodedStream1LengthOffset) +
+               loadU32(sub + kCodedStream2LengthOffset);
+    } else {
+        return 0;  // nested channels or an unknown type
+    }
+    return size <= available ? size : 0;
+}
+
+// Undoes 1 or 2 passes of byte deltas; orders above 2 act as 2.
+void undoDelta(uint8_t* bytes, uint32_t count, uint32_t order)
+{
+    const uint32_t passes = order < kMaxDeltaPasses ? order : kMaxDeltaPasses;
+    for (uint32_t pass = 0; pass < passes; ++pass)
+        for (uint32_t j = 1; j < count; ++j) bytes[j] = static_cast<uint8_t>(bytes[j] + bytes[j - 1]);
+}
+
+}  // namespace
+
+bool BlockDecoder::decodeChannels(uint8_t* output, uint32_t capacity, const uint8_t* subBodies, uint32_t available,
+                                  uint32_t channelCount, uint32_t& produced)
+{
+    // Check the whole layout first: every sub-body inside the body, the
+    // total within the capacity. Each step consumes at least 8 bytes, so a
+    // huge channel count ends at the body's end.
+    uint64_t total = 0;
+    uint32_t offset = 0;
+    for (uint32_t i = 0; i < channelCount; ++i) {
+        uint32_t channelSize = 0;
+        const uint64_t size = subBodySize(subBodies + offset, available - offset, channelSize);
+        if (size == 0) return false;
+        offset += static_cast<uint32_t>(size);
+        total += channelSize;
+    }
+    if (total > capacity) return false;
+
+    offset = 0;
+    for (uint32_t i = 0; i < channelCount; ++i) {
+        const uint8_t* sub = subBodies + offset;
+        uint32_t channelSize = 0;
+        const uint32_t size = static_cast<uint32_t>(subBodySize(sub, available - offset, channelSize));
+        offset += size;
+        // The channels must tile the output exactly: channel i's last byte
+        // lands at i + (n - 1) * N, which must stay below the total.
+        if (channelSize != 0 && i + uint64_t{channelSize - 1} * channelCount >= total) return false;
+
+        std::unique_ptr<uint8_t[]> channel(new uint8_t[channelSize]);
+        uint32_t n = 0;
+        uint32_t deltaOrder = 0;
+        if (loadU32(sub) == kBodyStored) {
+            if (!decodeStored(channel.get(), channelSize, sub, size, n)) return false;
+        } else {
+            if (!decodeCoded(channel.get(), channelSize, sub, size, n)) return false;
+            deltaOrder = flags.deltaOrder;
+        }
+        undoDelta(channel.get(), n, deltaOrder);
+
+        // Indices, not pointers: the step after the last byte may pass the end.
+        uint32_t at = i;
+        for (uint32_t j = 0; j < n; ++j, at += channelCount) output[at] = channel[j];
+        progressBase += n;
+    }
+    produced = static_cast<uint32_t>(total);
+    return true;
+}

@@ -1,0 +1,136 @@
+#include "pack/archive_writer.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "core/chunk.h"
+#include "core/crc32.h"
+#include "core/stream.h"
+#include "pack/catalogue_builder.h"
+#include "pack/pack_error.h"
+
+namespace {
+
+// Settles a container's size and CRC from its children's images.
+void closeContainer(HvlSChunk& container, const std::vector<HvlSChunk*>& children)
+{
+    HvlCrc32 crc;
+    uint64_t size = 0;
+    uint32_t bodyCrc = 0;
+    for (HvlSChunk* child : children) {
+        bodyCrc = crc.combine(bodyCrc, size, child->imageCrc(), child->imageSize());
+        size += child->imageSize();
+    }
+    container.setBodySize(size);
+    container.setBodyCrc(bodyCrc);
+    if (!container.writeHeader()) throw PackError("cannot write the archive");
+}
+
+// A leaf whose body is `bytes` stored as they are.
+HvlSChunk* writePlainLeaf(HvlSChunk& parent, HvlStream& out, const char* tag, const std::vector<uint8_t>& bytes)
+{
+    parent.addChild(tag);
+    HvlSChunk* leaf = parent.lastChild();
+    leaf->setBodySize(bytes.size());
+    std::vector<uint8_t> image(bytes);
+    image.resize(static_cast<size_t>(leaf->paddedSize()), 0);
+    if (!out.seek(leaf->bodyOffset()) || out.write(image.data(), static_cast<uint32_t>(image.size())) != image.size())
+        throw PackError("cannot write the archive");
+    leaf->setBodyCrc(HvlCrc32().compute(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    if (!leaf->writeHeader()) throw PackError("cannot write the archive");
+    return leaf;
+}
+
+// A leaf whose body is `bytes` as a sequence of block chunks.
+HvlSChunk* writeBlockLeaf(HvlSChunk& parent, HvlStream& out, const char* tag, const std::vector<uint8_t>& bytes,
+                          BlockWriterSettings settings)
+{
+    parent.addChild(tag);
+    HvlSChunk* leaf = parent.lastChild();
+    BlockStreamWriter blocks(out, leaf->bodyOffset(), std::move(settings));
+    blocks.append(bytes.data(), bytes.size());
+    blocks.finish();
+    leaf->setBodySize(blocks.bytesWritten());
+    leaf->setBodyCrc(blocks.crc());
+    if (!leaf->writeHeader()) throw PackError("cannot write the archive");
+    return leaf;
+}
+
+}  // namespace
+
+void readFileContents(const PackEntry& entry, const std::function<void(const uint8_t*, size_t)>& sink)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(entry.sourcePath.c_str(), "rb"), std::fclose);
+    if (!file) throw PackError(entry.sourcePath + ": cannot open for reading");
+    std::vector<uint8_t> buffer(1 << 20);
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) sink(buffer.data(), n);
+    if (std::ferror(file.get())) throw PackError(entry.sourcePath + ": read error");
+}
+
+uint64_t writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEntry>& entries,
+                      const ArchiveWriterOptions& options, const ContentReader& reader)
+{
+    const std::string* password = options.encipher ? &options.password : nullptr;
+    uint64_t totalSize = 0;
+    for (const auto& e : entries)
+        if (!e.folder) totalSize += e.size;
+
+    HvlSChunk root;
+    root.attach(&out, offset, 0);
+    root.addChild("KVXA");
+    HvlSChunk* archive = root.lastChild();
+    archive->addChild("DATA");
+    HvlSChunk* data = archive->lastChild();
+
+    BlockWriterSettings contentSettings{options.blockSize, options.encode, password, options.threads, nullptr};
+    if (options.progress) contentSettings.onProgress = [&](uint64_t done) { options.progress(done, totalSize); };
+    BlockStreamWriter blocks(out, data->bodyOffset(), contentSettings);
+
+    HvlCrc32 crc;
+    std::vector<CatalogueRecord> records(entries.size());
+    std::vector<uint64_t> starts(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PackEntry& e = entries[i];
+        CatalogueRecord& r = records[i];
+        r.attributes = e.folder ? (e.attributes | kAttributeDirectory) : (e.attributes & ~kAttributeDirectory);
+        r.recordedTime = r.lastWriteTime = e.lastWriteTime;
+        starts[i] = blocks.contentSize();
+        if (e.folder) continue;
+        uint32_t fileCrc = 0;
+        uint64_t got = 0;
+        reader(e, [&](const uint8_t* p, size_t n) {
+            fileCrc = crc.update(p, static_cast<uint32_t>(n), fileCrc);
+            got += n;
+            if (got <= e.size) blocks.append(p, n);
+        });
+        if (got != e.size) throw PackError(e.sourcePath + ": file changed size while being packed");
+        r.crc = fileCrc;
+        r.size = e.size;
+    }
+    blocks.finish();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        BlockLocation at = blocks.locate(starts[i]);
+        records[i].blockOffset = at.chunkOffset;
+        records[i].blockPosition = at.positionInBlock;
+        records[i].storedSize = blocks.storedSizeOf(starts[i], starts[i] + records[i].size);
+    }
+    data->setBodySize(blocks.bytesWritten());
+    data->setBodyCrc(blocks.crc());
+    if (!data->writeHeader()) throw PackError("cannot write the archive");
+
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    std::vector<uint8_t> namesTable = buildNamesTable(names);
+    ArchiveHeaderFields fields{options.encipher, options.createdTime, entries.size(), totalSize, namesTable.size()};
+
+    archive->addChild("INFO");
+    HvlSChunk* info = archive->lastChild();
+    BlockWriterSettings tableSettings{options.blockSize, options.encode, password, options.threads, nullptr};
+    HvlSChunk* header = writePlainLeaf(*info, out, "IARC", buildArchiveHeader(fields, password));
+    HvlSChunk* table = writeBlockLeaf(*info, out, "IFDT", buildEntryTable(records), tableSettings);
+    HvlSChunk* namesLeaf = writeBlockLeaf(*info, out, "IFNM", namesTable, tableSettings);
+    closeContainer(*info, {header, table, namesLeaf});
+    closeContainer(*archive, {data, info});
+    return archive->imageSize();
+}

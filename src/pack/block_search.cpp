@@ -1,0 +1,262 @@
+#include "pack/block_search.h"
+
+#include "pack/channel_splitter.h"
+#include "pack/coded_body_encoder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// A stage chain in front of the model.
+struct Chain {
+    bool bwt;
+    bool lzp;
+    uint32_t matchExponent;  // with lzp
+};
+
+constexpr uint32_t kLzpRate = 4;
+
+ModelParams rates(bool plain, uint32_t order0, uint32_t reverse, uint32_t order1, uint32_t mixer, uint32_t run)
+{
+    ModelParams p;
+    p.plainMode = plain;
+    p.order0Rate = order0;
+    p.reverseRate = reverse;
+    p.order1Rate = order1;
+    p.mixerRate = mixer;
+    p.runRate = run;
+    return p;
+}
+
+// Measured on text, source code and x86 binaries after BWT: run mode with
+// these rates is rarely beaten by more than a fraction of a percent.
+const ModelParams kTransformedFirst = rates(false, 2, 4, 3, 6, 4);
+const ModelParams kTransformedMore[] = {rates(false, 3, 4, 3, 5, 5), rates(true, 3, 4, 3, 5, 5)};
+// Without BWT the order-1 context carries the most; plain mode suits it.
+const ModelParams kUntransformedFirst = rates(true, 3, 4, 3, 6, 4);
+const ModelParams kUntransformedMore[] = {rates(false, 2, 4, 3, 6, 4), rates(true, 4, 4, 4, 5, 4)};
+
+struct LevelPlan {
+    std::vector<Chain> chains;
+    bool moreRateSets;
+    bool refineRates;
+    bool channelsAlways;  // otherwise only where records are likely
+    bool channels;
+};
+
+LevelPlan planFor(EncoderLevel level)
+{
+    switch (level) {
+    case EncoderLevel::Store:
+        return {{}, false, false, false, false};
+    case EncoderLevel::Fast:
+        return {{{true, true, 8}}, false, false, false, false};
+    case EncoderLevel::Normal:
+        return {{{true, false, 0}, {true, true, 6}, {true, true, 8}, {false, false, 0}}, true, false, false, true};
+    case EncoderLevel::Thorough:
+        break;
+    }
+    return {{{true, false, 0},
+             {true, true, 5},
+             {true, true, 6},
+             {true, true, 7},
+             {true, true, 8},
+             {true, true, 10},
+             {false, true, 5},
+             {false, false, 0}},
+            true,
+            true,
+            true,
+            true};
+}
+
+std::string describeModel(const ModelParams& p)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %u,%u,%u,%u,%u", p.plainMode ? "plain" : "run", p.order0Rate, p.reverseRate,
+                  p.order1Rate, p.mixerRate, p.runRate);
+    return text;
+}
+
+std::string describeChain(const Chain& chain)
+{
+    std::string text;
+    if (chain.lzp) text = "lzp" + std::to_string(chain.matchExponent);
+    if (chain.bwt) text += text.empty() ? "bwt" : "+bwt";
+    return text.empty() ? "model" : text;
+}
+
+struct Best {
+    ByteVector body;
+    std::string description;
+
+    bool offer(ByteVector&& candidate, const std::string& what)
+    {
+        if (!body.empty() && candidate.size() >= body.size()) return false;
+        body = std::move(candidate);
+        description = what;
+        return true;
+    }
+};
+
+// Tries one model setting on a staged input; returns the body size.
+size_t tryModel(Best& best, const StagedInput& staged, const ModelParams& model, const std::string& chainName,
+                uint32_t deltaOrder = 0)
+{
+    ByteVector body = encodeStaged(staged, model, deltaOrder);
+    const size_t size = body.size();
+    best.offer(std::move(body), chainName + " " + describeModel(model));
+    return size;
+}
+
+// Coordinate descent over the five rates, one step at a time, starting from
+// the best setting so far.
+void refineRates(Best& best, const StagedInput& staged, ModelParams model, size_t size, const std::string& chainName)
+{
+    uint32_t ModelParams::*const fields[] = {&ModelParams::order0Rate, &ModelParams::reverseRate,
+                                             &ModelParams::order1Rate, &ModelParams::mixerRate,
+                                             &ModelParams::runRate};
+    for (int round = 0; round < 2; ++round) {
+        bool improved = false;
+        for (auto field : fields) {
+            if (model.plainMode && (field == &ModelParams::reverseRate || field == &ModelParams::runRate)) continue;
+            for (int step : {-1, 1}) {
+                ModelParams trial = model;
+                const int value = static_cast<int>(trial.*field) + step;
+                if (value < 1 || value > 15) continue;
+                trial.*field = static_cast<uint32_t>(value);
+                const size_t trialSize = tryModel(best, staged, trial, chainName);
+                if (trialSize < size) {
+                    size = trialSize;
+                    model = trial;
+                    improved = true;
+                }
+            }
+        }
+        if (!improved) break;
+    }
+}
+
+struct ChainResult {
+    size_t size = SIZE_MAX;
+    ModelParams model;
+};
+
+void searchChains(Best& best, const uint8_t* data, size_t length, const LevelPlan& plan)
+{
+    // Every chain gets its first guess; only the winning chain gets the
+    // further rate sets, so each BWT is computed once and dropped early.
+    const Chain* winner = nullptr;
+    ChainResult winning;
+    for (const Chain& chain : plan.chains) {
+        const StagedInput staged = runStages(data, length, chain.bwt, chain.lzp, chain.matchExponent, kLzpRate);
+        const ModelParams& first = chain.bwt ? kTransformedFirst : kUntransformedFirst;
+        const size_t size = tryModel(best, staged, first, describeChain(chain));
+        if (size < winning.size) {
+            winning = {size, first};
+            winner = &chain;
+        }
+    }
+    if (!winner || !plan.moreRateSets) return;
+
+    const StagedInput staged = runStages(data, length, winner->bwt, winner->lzp, winner->matchExponent, kLzpRate);
+    const std::string name = describeChain(*winner);
+    const auto& more = winner->bwt ? kTransformedMore : kUntransformedMore;
+    for (const ModelParams& model : more) {
+        const size_t size = tryModel(best, staged, model, name);
+        if (size < winning.size) winning = {size, model};
+    }
+    if (plan.refineRates) refineRates(best, staged, winning.model, winning.size, name);
+}
+
+// One channel: stored or the better of a few coded recipes.
+ByteVector bestChannelBody(const std::vector<uint8_t>& channel, uint32_t deltaOrder)
+{
+    Best best;
+    best.offer(writeStoredBody(channel.data(), channel.size()), "stored");
+    const StagedInput raw = runStages(channel.data(), channel.size(), false, false, 0, kLzpRate);
+    tryModel(best, raw, kUntransformedFirst, "", deltaOrder);
+    const StagedInput bwt = runStages(channel.data(), channel.size(), true, false, 0, kLzpRate);
+    tryModel(best, bwt, kTransformedFirst, "", deltaOrder);
+    return std::move(best.body);
+}
+
+ByteVector channelsBody(const uint8_t* data, size_t length, uint32_t count, uint32_t delta)
+{
+    std::vector<std::vector<uint8_t>> channels = splitChannels(data, length, count);
+    std::vector<ByteVector> bodies;
+    for (auto& channel : channels) {
+        applyDelta(channel, delta);
+        bodies.push_back(bestChannelBody(channel, delta));
+    }
+    return writeChannelsBody(bodies);
+}
+
+// Evenly spread slices of a large block, each starting at a multiple of 12
+// so that every channel count keeps its record phase.
+ByteVector sampleOf(const uint8_t* data, size_t length)
+{
+    constexpr size_t kSlices = 8;
+    constexpr size_t kSliceSize = 64 * 1024;
+    ByteVector sample;
+    const size_t step = length / kSlices / 12 * 12;
+    for (size_t s = 0; s < kSlices; ++s) {
+        const uint8_t* slice = data + s * step;
+        sample.insert(sample.end(), slice, slice + std::min(kSliceSize, step));
+    }
+    return sample;
+}
+
+constexpr size_t kChannelSampleThreshold = 1024 * 1024;
+
+// Channels with the given count. A large block is judged on a sample first:
+// the channel split must beat a plain BWT body of the sample by the factor
+// `requiredGain` (< 1), and only the best delta order is encoded in full.
+void tryChannels(Best& best, const uint8_t* data, size_t length, uint32_t count, double requiredGain)
+{
+    std::vector<uint32_t> deltas = {0, 1, 2};
+    if (length > kChannelSampleThreshold) {
+        const ByteVector sample = sampleOf(data, length);
+        CodingRecipe reference;
+        reference.bwt = true;
+        reference.params.model = kTransformedFirst;
+        const double referenceSize =
+            static_cast<double>(encodeCodedBody(sample.data(), sample.size(), reference).size());
+        size_t bestSize = SIZE_MAX;
+        uint32_t bestDelta = 0;
+        for (uint32_t delta : deltas) {
+            const size_t size = channelsBody(sample.data(), sample.size(), count, delta).size();
+            if (size < bestSize) {
+                bestSize = size;
+                bestDelta = delta;
+            }
+        }
+        if (static_cast<double>(bestSize) >= referenceSize * requiredGain) return;
+        deltas = {bestDelta};
+    }
+    for (uint32_t delta : deltas)
+        best.offer(channelsBody(data, length, count, delta),
+                   "channels " + std::to_string(count) + " delta " + std::to_string(delta));
+}
+
+}  // namespace
+
+SearchResult searchSmallestBody(const uint8_t* data, size_t length, EncoderLevel level)
+{
+    Best best;
+    best.offer(writeStoredBody(data, length), "stored");
+    if (length == 0) return {std::move(best.body), best.description};
+
+    const LevelPlan plan = planFor(level);
+    searchChains(best, data, length, plan);
+    if (plan.channels) {
+        if (plan.channelsAlways) {
+            for (uint32_t count = 2; count <= 4; ++count) tryChannels(best, data, length, count, 1.0);
+        } else if (const uint32_t width = guessRecordWidth(data, length); width != 0) {
+            tryChannels(best, data, length, width, 0.97);
+        }
+    }
+    return {std::move(best.body), best.description};
+}

@@ -1,0 +1,94 @@
+#include "pack/block_stream_writer.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "core/crc32.h"
+#include "core/stream.h"
+#include "pack/block_chunk.h"
+#include "pack/pack_error.h"
+
+BlockStreamWriter::BlockStreamWriter(HvlStream& output, uint64_t first, BlockWriterSettings blockSettings)
+    : out(output), start(first), settings(std::move(blockSettings))
+{
+    if (settings.blockSize == 0) settings.blockSize = 0x400000;
+    if (settings.threads == 0) settings.threads = 1;
+}
+
+void BlockStreamWriter::append(const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        size_t room = settings.blockSize - current.size();
+        size_t take = std::min(room, size);
+        current.insert(current.end(), data, data + take);
+        data += take;
+        size -= take;
+        contentBytes += take;
+        if (current.size() == settings.blockSize) {
+            pending.push_back(std::move(current));
+            current.clear();
+            if (pending.size() >= settings.threads) flushPending();
+        }
+    }
+}
+
+void BlockStreamWriter::finish()
+{
+    if (!current.empty()) pending.push_back(std::move(current));
+    current.clear();
+    flushPending();
+}
+
+void BlockStreamWriter::flushPending()
+{
+    std::vector<std::vector<uint8_t>> images(pending.size());
+    auto encodeOne = [&](size_t i) {
+        std::vector<uint8_t> body = settings.encode(pending[i].data(), pending[i].size());
+        images[i] = makeBlockChunk(body, settings.password);
+    };
+    if (pending.size() == 1) {
+        encodeOne(0);
+    } else {
+        std::vector<std::thread> workers;
+        for (size_t i = 0; i < pending.size(); ++i) workers.emplace_back(encodeOne, i);
+        for (auto& w : workers) w.join();
+    }
+    for (size_t i = 0; i < pending.size(); ++i) writeImage(images[i], pending[i].size());
+    pending.clear();
+}
+
+void BlockStreamWriter::writeImage(const std::vector<uint8_t>& image, uint64_t contentLength)
+{
+    uint64_t contentStart = blocks.empty() ? 0 : blocks.back().contentStart + blocks.back().contentLength;
+    if (!out.seek(start + written) || out.write(image.data(), static_cast<uint32_t>(image.size())) != image.size())
+        throw PackError("cannot write the archive (disk full?)");
+    blocks.push_back({contentStart, contentLength, written, image.size()});
+    imagesCrc = HvlCrc32().update(image.data(), static_cast<uint32_t>(image.size()), imagesCrc);
+    written += image.size();
+    if (settings.onProgress) settings.onProgress(contentStart + contentLength);
+}
+
+BlockLocation BlockStreamWriter::locate(uint64_t position) const
+{
+    if (blocks.empty() || position == 0) return {0, 0};
+    // First block whose end is at or beyond the position.
+    auto it = std::lower_bound(blocks.begin(), blocks.end(), position, [](const WrittenBlock& b, uint64_t p) {
+        return b.contentStart + b.contentLength < p;
+    });
+    if (it == blocks.end()) --it;
+    return {it->chunkOffset, position - it->contentStart};
+}
+
+uint64_t BlockStreamWriter::storedSizeOf(uint64_t begin, uint64_t end) const
+{
+    uint64_t total = 0;
+    for (const auto& b : blocks) {
+        uint64_t lo = std::max(begin, b.contentStart);
+        uint64_t hi = std::min(end, b.contentStart + b.contentLength);
+        if (lo >= hi) continue;
+        uint64_t covered = hi - lo;
+        // 128-bit safe enough: blocks are at most 4 MiB, images a little more.
+        total += covered == b.contentLength ? b.imageSize : b.imageSize * covered / b.contentLength;
+    }
+    return total;
+}

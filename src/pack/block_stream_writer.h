@@ -1,0 +1,67 @@
+// Cuts a byte stream into blocks, encodes them (several at once when asked)
+// and writes them as a gap-free sequence of "KVXC" chunks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class HvlStream;
+
+// Turns up to one block of data into a block body.
+using BlockBodyEncoder = std::function<std::vector<uint8_t>(const uint8_t* data, size_t size)>;
+
+struct BlockWriterSettings {
+    uint32_t blockSize = 0x400000;
+    BlockBodyEncoder encode;
+    const std::string* password = nullptr;  // enciphers when set
+    unsigned threads = 1;
+    std::function<void(uint64_t contentBytesDone)> onProgress;
+};
+
+// Where a content position lies in the written stream.
+struct BlockLocation {
+    uint64_t chunkOffset = 0;    // of the block's chunk, relative to the first chunk
+    uint64_t positionInBlock = 0;
+};
+
+class BlockStreamWriter {
+public:
+    // Chunks are written from `start` on.
+    BlockStreamWriter(HvlStream& out, uint64_t start, BlockWriterSettings settings);
+
+    void append(const uint8_t* data, size_t size);
+    void finish();
+
+    uint64_t contentSize() const { return contentBytes; }
+    uint64_t bytesWritten() const { return written; }
+    uint32_t crc() const { return imagesCrc; }
+
+    // A position at a block boundary names the end of the earlier block.
+    BlockLocation locate(uint64_t contentPosition) const;
+    // Stored bytes attributed to the content range [begin, end): whole block
+    // images for whole blocks, a proportional share of partly covered ones.
+    uint64_t storedSizeOf(uint64_t begin, uint64_t end) const;
+
+private:
+    struct WrittenBlock {
+        uint64_t contentStart;
+        uint64_t contentLength;
+        uint64_t chunkOffset;
+        uint64_t imageSize;
+    };
+
+    void flushPending();
+    void writeImage(const std::vector<uint8_t>& image, uint64_t contentLength);
+
+    HvlStream& out;
+    uint64_t start;
+    BlockWriterSettings settings;
+    std::vector<std::vector<uint8_t>> pending;  // full blocks waiting to be encoded
+    std::vector<uint8_t> current;
+    std::vector<WrittenBlock> blocks;
+    uint64_t contentBytes = 0;
+    uint64_t written = 0;
+    uint32_t imagesCrc = 0;
+};

@@ -1,0 +1,40 @@
+// Builds the catalogue records: the 80-byte "IARC" header, the names table
+// and the byte-planar entry table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr uint32_t kArchiveVersion = 0x30396120;
+constexpr uint32_t kArchiveHeaderSize = 80;
+constexpr uint32_t kEntryRecordSize = 64;
+constexpr uint32_t kArchiveFlagEnciphered = 1;
+constexpr uint32_t kAttributeDirectory = 0x10;
+
+struct CatalogueRecord {
+    uint32_t crc = 0;
+    uint32_t attributes = 0;
+    uint64_t recordedTime = 0;
+    uint64_t lastWriteTime = 0;
+    uint64_t size = 0;
+    uint64_t storedSize = 0;
+    uint64_t blockOffset = 0;
+    uint64_t blockPosition = 0;
+};
+
+struct ArchiveHeaderFields {
+    bool enciphered = false;
+    uint64_t created = 0;
+    uint64_t entryCount = 0;
+    uint64_t totalSize = 0;
+    uint64_t namesSize = 0;
+};
+
+// The header as stored; bytes 32..79 enciphered under `password` when set.
+std::vector<uint8_t> buildArchiveHeader(const ArchiveHeaderFields& fields, const std::string* password);
+
+std::vector<uint8_t> buildNamesTable(const std::vector<std::string>& names);
+
+// Byte k of entry j lands at k * count + j.
+std::vector<uint8_t> buildEntryTable(const std::vector<CatalogueRecord>& records);

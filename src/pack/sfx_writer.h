@@ -1,0 +1,28 @@
+// Assembles a self-extracting file: the stub's image, then the settings
+// root, then the archive root, each found later by scanning the first MiB.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "extractor/settings_format.h"
+#include "pack/archive_writer.h"
+
+class HvlStream;
+
+// The scan for each root covers only the first MiB of the file.
+constexpr uint64_t kPayloadScanLimit = 0x100000;
+
+struct SfxLayout {
+    uint64_t settingsOffset = 0;
+    uint64_t archiveOffset = 0;
+    uint64_t totalSize = 0;
+};
+
+// Writes stub (may be empty: a bare payload), settings and archive into `out`
+// from position 0. Throws PackError, e.g. when the stub and settings leave
+// the archive root beyond the scanned first MiB.
+SfxLayout writeSelfExtractor(HvlStream& out, const std::vector<uint8_t>& stub, const SfxSettings& settings,
+                             const std::vector<PackEntry>& entries, const ArchiveWriterOptions& options,
+                             const ContentReader& reader = readFileContents);

@@ -1,0 +1,44 @@
+#include "platform/file_stream.h"
+
+#include "platform/paths.h"
+
+HvlFileStream::HvlFileStream() : fileHandle(kClosedHandle) {}
+
+HvlFileStream::~HvlFileStream() { closeAndRelease(); }
+
+std::string HvlFileStream::name() const { return fileName; }
+
+bool HvlFileStream::reopen(uint32_t mode) { return !fileName.empty() && open(fileName, mode); }
+
+bool HvlFileStream::openRead(const std::string& path) { return open(path, kReadExisting); }
+
+bool HvlFileStream::open(const std::string& path, uint32_t mode)
+{
+    // Copy first: `path` may be this stream's own name (reopen).
+    std::string requested = path;
+    close();
+    fileName = requested;
+    openMode = mode;
+    if (mode > kReadWriteCreate) return false;
+    if (!openSystemFile(makeAbsolute(requested), mode)) return false;
+    size = querySize();
+    if (size > 0) eofFlag = 0;
+    return true;
+}
+
+HvlFileHandle HvlFileStream::handle() const { return fileHandle; }
+
+uint64_t HvlFileStream::fileSize()
+{
+    if (openMode != kReadExisting) size = isOpen() ? querySize() : 0;
+    return size;
+}
+
+uint8_t* HvlFileStream::auxBuffer() const { return buffer.get(); }
+
+void HvlFileStream::closeAndRelease()
+{
+    close();
+    buffer.reset();
+    size = 0;
+}

@@ -1,0 +1,63 @@
+// HvlStream over an operating-system file: a Win32 handle on Windows, a file
+// descriptor elsewhere. Paths are UTF-8 text resolved with makeAbsolute.
+// Nothing throws: failures are false, short counts or all-ones positions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/stream.h"
+
+#ifdef _WIN32
+using HvlFileHandle = void*;  // HANDLE
+#else
+using HvlFileHandle = int;  // file descriptor
+#endif
+
+class HvlFileStream : public HvlStream {
+public:
+    // Open modes: access and creation.
+    static constexpr uint32_t kReadExisting = 0;
+    static constexpr uint32_t kWriteExisting = 1;
+    static constexpr uint32_t kReadWriteExisting = 2;
+    static constexpr uint32_t kWriteCreate = 3;      // create always (truncates)
+    static constexpr uint32_t kReadWriteCreate = 4;  // create always (truncates)
+
+    static const HvlFileHandle kClosedHandle;
+
+    HvlFileStream();
+    ~HvlFileStream() override;
+
+    uint32_t read(void* buffer, uint32_t count) override;
+    uint32_t write(const void* buffer, uint32_t count) override;
+    bool seek(uint64_t position) override;
+    uint64_t tell() override;
+
+    virtual std::string name() const;
+    virtual bool reopen(uint32_t mode);
+    virtual bool openRead(const std::string& path);
+    virtual bool open(const std::string& path, uint32_t mode);
+    virtual bool close();
+    virtual HvlFileHandle handle() const;
+    // Size recorded at open in mode 0; asked again in the writing modes.
+    virtual uint64_t fileSize();
+    virtual uint8_t* auxBuffer() const;
+    virtual void closeAndRelease();
+
+    // Last-write time as a FILETIME (100-ns units since 1601, UTC).
+    virtual bool setLastWriteTime(uint64_t fileTime);
+    virtual bool lastWriteTime(uint64_t& fileTime) const;
+
+    bool isOpen() const { return fileHandle != kClosedHandle; }
+
+private:
+    bool openSystemFile(const std::string& absolutePath, uint32_t mode);
+    uint64_t querySize() const;
+
+    std::string fileName;
+    HvlFileHandle fileHandle;
+    uint64_t size = 0;
+    std::unique_ptr<uint8_t[]> buffer;
+    uint32_t openMode = 0;
+};

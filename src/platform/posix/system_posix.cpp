@@ -1,0 +1,86 @@
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/posix/native_path.h"
+#include "platform/system_calls.h"
+
+namespace {
+
+bool statPath(const std::string& path, struct stat& info) { return ::stat(nativePath(path).c_str(), &info) == 0; }
+
+// Windows-style attributes from a POSIX mode. A missing owner write bit is
+// the read-only attribute; folders never report it, since on Windows a
+// read-only folder still accepts new files.
+uint32_t attributesFromMode(mode_t mode)
+{
+    if (S_ISDIR(mode)) return kAttributeDirectory;
+    uint32_t attributes = kAttributeArchive;
+    if (!(mode & S_IWUSR)) attributes |= kAttributeReadOnly;
+    return attributes;
+}
+
+}  // namespace
+
+namespace hvl_system {
+
+std::string moduleFileName()
+{
+    std::vector<char> buffer(4096);
+    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return std::string();
+    return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
+std::string defaultBaseFolder()
+{
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
+}
+
+bool findEntry(const std::string& fullPath)
+{
+    std::string native = nativePath(fullPath);
+    if (!native.empty() && native.back() == '/') {
+        // Searching a folder's contents finds at least its dot entries.
+        DIR* folder = ::opendir(native.c_str());
+        if (!folder) return false;
+        ::closedir(folder);
+        return true;
+    }
+    struct stat info;
+    return ::lstat(native.c_str(), &info) == 0;
+}
+
+uint32_t plainAttributes(const std::string& path)
+{
+    struct stat info;
+    return statPath(path, info) ? attributesFromMode(info.st_mode) : kInvalidAttributes;
+}
+
+bool createDirectory(const std::string& path) { return ::mkdir(nativePath(path).c_str(), 0777) == 0; }
+
+uint32_t queryAttributes(const std::string& path) { return plainAttributes(path); }
+
+bool changeAttributes(const std::string& path, uint32_t attributes)
+{
+    struct stat info;
+    if (!statPath(path, info)) return false;
+    if (S_ISDIR(info.st_mode)) return true;
+    // Only the read-only bit has a POSIX counterpart; the others are kept
+    // silently (archive, hidden, system have no meaning here).
+    mode_t mode = info.st_mode & 07777;
+    mode_t wanted = (attributes & kAttributeReadOnly) ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    if (wanted == mode) return true;
+    return ::chmod(nativePath(path).c_str(), wanted) == 0;
+}
+
+}  // namespace hvl_system

@@ -1,0 +1,24 @@
+// What a system backend (posix/ or win32/) provides to the portable helpers.
+// Paths arrive as UTF-8 with backslash separators; the backend converts them
+// at the system boundary. Internal to the platform library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace hvl_system {
+
+std::string moduleFileName();
+// The folder relative paths resolve against when no base folder was set.
+std::string defaultBaseFolder();
+// A directory search for an absolute path; a trailing separator searches the
+// folder's contents.
+bool findEntry(const std::string& fullPath);
+// Attributes by the plain path (no long-path form); 0xFFFFFFFF when missing.
+uint32_t plainAttributes(const std::string& path);
+bool createDirectory(const std::string& path);
+// Attributes through the long-path form where the system has one.
+uint32_t queryAttributes(const std::string& path);
+bool changeAttributes(const std::string& path, uint32_t attributes);
+
+}  // namespace hvl_system

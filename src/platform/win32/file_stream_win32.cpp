@@ -1,0 +1,119 @@
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/file_stream.h"
+#include "platform/win32/wide_text.h"
+
+const HvlFileHandle HvlFileStream::kClosedHandle = INVALID_HANDLE_VALUE;
+
+namespace {
+
+struct ModeFlags {
+    DWORD access;
+    DWORD creation;
+};
+
+const ModeFlags modeFlags[] = {
+    {GENERIC_READ, OPEN_EXISTING},
+    {GENERIC_WRITE, OPEN_EXISTING},
+    {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING},
+    {GENERIC_WRITE, CREATE_ALWAYS},
+    {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
+};
+
+FILETIME toFileTime(uint64_t value)
+{
+    FILETIME t;
+    t.dwLowDateTime = static_cast<DWORD>(value);
+    t.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    return t;
+}
+
+}  // namespace
+
+bool HvlFileStream::openSystemFile(const std::string& absolutePath, uint32_t mode)
+{
+    std::wstring wide = widen(absolutePath);
+    if (wide.empty()) return false;
+    HANDLE h = CreateFileW(wide.c_str(), modeFlags[mode].access, FILE_SHARE_READ, nullptr, modeFlags[mode].creation,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    fileHandle = h;
+    return true;
+}
+
+uint64_t HvlFileStream::querySize() const
+{
+    LARGE_INTEGER size64;
+    if (!GetFileSizeEx(fileHandle, &size64) || size64.QuadPart < 0) return 0;
+    return static_cast<uint64_t>(size64.QuadPart);
+}
+
+bool HvlFileStream::close()
+{
+    if (isOpen()) CloseHandle(fileHandle);
+    fileHandle = kClosedHandle;
+    return true;
+}
+
+uint32_t HvlFileStream::read(void* target, uint32_t count)
+{
+    if (!isOpen()) return 0;
+    uint8_t* out = static_cast<uint8_t*>(target);
+    uint32_t done = 0;
+    while (done < count) {
+        DWORD n = 0;
+        if (!ReadFile(fileHandle, out + done, count - done, &n, nullptr)) break;
+        if (n == 0) {
+            eofFlag = 1;
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+uint32_t HvlFileStream::write(const void* source, uint32_t count)
+{
+    if (!isOpen()) return 0;
+    const uint8_t* in = static_cast<const uint8_t*>(source);
+    uint32_t done = 0;
+    while (done < count) {
+        DWORD n = 0;
+        if (!WriteFile(fileHandle, in + done, count - done, &n, nullptr) || n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+bool HvlFileStream::seek(uint64_t position)
+{
+    if (!isOpen() || position > static_cast<uint64_t>(INT64_MAX)) return false;
+    LARGE_INTEGER target;
+    target.QuadPart = static_cast<LONGLONG>(position);
+    return SetFilePointerEx(fileHandle, target, nullptr, FILE_BEGIN) != 0;
+}
+
+uint64_t HvlFileStream::tell()
+{
+    LARGE_INTEGER zero, at;
+    zero.QuadPart = 0;
+    if (!isOpen() || !SetFilePointerEx(fileHandle, zero, &at, FILE_CURRENT)) return UINT64_MAX;
+    return static_cast<uint64_t>(at.QuadPart);
+}
+
+bool HvlFileStream::setLastWriteTime(uint64_t fileTime)
+{
+    if (!isOpen()) return false;
+    FILETIME t = toFileTime(fileTime);
+    return SetFileTime(fileHandle, nullptr, nullptr, &t) != 0;
+}
+
+bool HvlFileStream::lastWriteTime(uint64_t& fileTime) const
+{
+    FILETIME t;
+    if (!isOpen() || !GetFileTime(fileHandle, nullptr, nullptr, &t)) return false;
+    fileTime = (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    return true;
+}

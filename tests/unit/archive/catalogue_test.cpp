@@ -1,0 +1,253 @@
+// The catalogue of hand-built archives: "IARC" checks, the entry table
+// layout, the accessors, and catalogues whose sizes do not add up.
+#include <gtest/gtest.h>
+
+#include "built_archive_fixture.h"
+#include "platform/file_system.h"
+
+namespace {
+
+std::vector<TestEntry> sampleEntries()
+{
+    return {folderEntry("docs"), fileEntry("docs\\a.txt", Bytes{'a', 'b', 'c'}, 133500000000000001ULL),
+            fileEntry("b.bin", pseudoRandomBytes(300, 7), 133500000000000002ULL)};
+}
+
+using CatalogueTest = BuiltArchiveTest;
+
+TEST_F(CatalogueTest, ReadsNamesSizesTimesAndAttributes)
+{
+    ArchiveSpec spec;
+    spec.entries = sampleEntries();
+    LoggedReader reader;
+    configure(reader, write(spec));
+    ASSERT_EQ(reader.entryCount(), 3u);
+    EXPECT_EQ(reader.entryName(1), "docs\\a.txt");
+    EXPECT_EQ(reader.entryAttributes(0), 0x10u);
+    EXPECT_EQ(reader.entrySize(2), 300u);
+    EXPECT_EQ(reader.entryTime(1), 133500000000000001ULL);
+    uint32_t flag = 7;
+    EXPECT_TRUE(reader.readEncipheredFlag(flag));
+    EXPECT_EQ(flag, 0u);
+    EXPECT_TRUE(reader.log.messages.empty());
+}
+
+TEST_F(CatalogueTest, AccessorsOutOfRangeGiveNeutralValues)
+{
+    ArchiveSpec spec;
+    spec.entries = sampleEntries();
+    LoggedReader reader;
+    configure(reader, write(spec));
+    for (uint32_t index : {3u, 4u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(reader.entryName(index), "");
+        EXPECT_EQ(reader.entryAttributes(index), 0xFFFFFFFFu);
+        EXPECT_EQ(reader.entryTime(index), 0u);
+        EXPECT_EQ(reader.entrySize(index), 0u);
+    }
+}
+
+TEST_F(CatalogueTest, EntryTableIsBytePlanar)
+{
+    ArchiveSpec spec;
+    for (int j = 0; j < 15; ++j) {
+        TestEntry e = fileEntry(std::string(1, 'f').append(std::to_string(j)), Bytes(j, 'x'));
+        e.attributes = 0x20 | (j << 8) | (j == 0 ? 0x01 : 0);
+        spec.entries.push_back(e);
+    }
+    Bytes table = entryTable(spec.entries);
+    ASSERT_EQ(table.size(), 960u);
+    EXPECT_EQ(table[60], 0x21);  // byte 4 of entry 0: its attributes' low byte
+
+    LoggedReader reader;
+    configure(reader, write(spec));
+    ASSERT_EQ(reader.entryCount(), 15u);
+    for (uint32_t j = 0; j < 15; ++j) {
+        EXPECT_EQ(reader.entryAttributes(j), spec.entries[j].attributes);
+        EXPECT_EQ(reader.entrySize(j), j);
+    }
+}
+
+TEST_F(CatalogueTest, HeaderOfWrongLengthIsUnrecognised)
+{
+    for (uint32_t length : {79u, 81u, 0u, 96u}) {
+        SCOPED_TRACE(length);
+        ArchiveSpec spec;
+        spec.entries = sampleEntries();
+        spec.headerBodySize = length;
+        LoggedReader reader;
+        configure(reader, write(spec));
+        EXPECT_EQ(reader.entryCount(), 0u);
+        ASSERT_EQ(reader.log.messages.size(), 1u);
+        EXPECT_EQ(reader.log.messages[0], std::make_pair(kMsgBadHeaderSize, std::string()));
+    }
+}
+
+TEST_F(CatalogueTest, AnyFlippedHeaderBitIsDamage)
+{
+    ArchiveSpec spec;
+    spec.entries = sampleEntries();
+    BuiltArchive built = buildArchive(spec);
+    for (uint32_t bit : {0u, 7u, 33u, 320u, 455u, 639u}) {
+        SCOPED_TRACE(bit);
+        BuiltArchive damaged = built;
+        damaged.bytes[damaged.headerBodyOffset + bit / 8] ^= static_cast<uint8_t>(1 << (bit % 8));
+        writeFile(archivePath(), damaged.bytes);
+        LoggedReader reader;
+        configure(reader, damaged);
+        uint32_t flag;
+        EXPECT_FALSE(reader.readEncipheredFlag(flag));
+        EXPECT_EQ(reader.entryCount(), 0u);
+        ASSERT_EQ(reader.log.messages.size(), 2u);
+        EXPECT_EQ(reader.log.messages[0].first, kMsgHeaderDamaged);
+        EXPECT_EQ(reader.log.messages[1].first, kMsgHeaderDamaged);
+    }
+}
+
+TEST_F(CatalogueTest, NewerVersionsAreRefused)
+{
+    struct Case {
+        uint32_t version;
+        bool accepted;
+    } cases[] = {{0x30396120, true}, {0x30396000, true}, {0, true}, {0x30396121, false}, {0xFFFFFFFF, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        ArchiveSpec spec;
+        spec.entries = sampleEntries();
+        spec.version = c.version;
+        LoggedReader reader;
+        configure(reader, write(spec));
+        EXPECT_EQ(reader.entryCount(), c.accepted ? 3u : 0u);
+        if (c.accepted)
+            EXPECT_TRUE(reader.log.messages.empty());
+        else
+            EXPECT_EQ(reader.log.messages, (std::vector<std::pair<uint32_t, std::string>>{{kMsgNewerVersion, ""}}));
+    }
+}
+
+TEST_F(CatalogueTest, EncipheredFlagWithoutPasswordAsksForOne)
+{
+    ArchiveSpec spec;
+    spec.entries = sampleEntries();
+    spec.flags = 1;
+    LoggedReader reader;
+    configure(reader, write(spec));
+    uint32_t flag = 0;
+    EXPECT_TRUE(reader.readEncipheredFlag(flag));
+    EXPECT_EQ(flag, 1u);
+    EXPECT_EQ(reader.entryCount(), 0u);
+    EXPECT_EQ(reader.log.messages, (std::vector<std::pair<uint32_t, std::string>>{{kMsgPasswordNeeded, ""}}));
+}
+
+// Catalogue sizes that contradict each other or the file fail cleanly with
+// the read error, before anything of their size is allocated.
+struct CorruptCase {
+    const char* what;
+    void (*bend)(ArchiveSpec&);
+};
+
+const CorruptCase corruptCases[] = {
+    {"entry count beyond the table", [](ArchiveSpec& s) { s.entryCount = 4; }},
+    {"entry count below the table", [](ArchiveSpec& s) { s.entryCount = 2; }},
+    {"huge entry count", [](ArchiveSpec& s) { s.entryCount = uint64_t(1) << 40; }},
+    {"huge entry count and matching table",
+     [](ArchiveSpec& s) {
+         s.entryCount = uint64_t(1) << 40;
+         s.tableSize = uint64_t(1) << 46;
+     }},
+    {"all-ones entry count", [](ArchiveSpec& s) { s.entryCount = UINT64_MAX; }},
+    {"entry count wrapping 64 x count",
+     [](ArchiveSpec& s) {
+         s.entryCount = (uint64_t(1) << 58) + 3;
+         s.tableSize = 192;
+     }},
+    {"table not whole records", [](ArchiveSpec& s) { s.tableSize = 191; }},
+    {"names too small for the records", [](ArchiveSpec& s) { s.namesSize = 11; }},
+    {"names beyond the limit", [](ArchiveSpec& s) { s.namesSize = (uint64_t(1) << 30) + 1; }},
+    {"names far beyond the file", [](ArchiveSpec& s) { s.namesSize = uint64_t(1) << 29; }},
+    {"names a little beyond their blocks", [](ArchiveSpec& s) { s.namesSize = 40; }},
+    {"table beyond its blocks",
+     [](ArchiveSpec& s) {
+         s.entryCount = 4;
+         s.tableSize = 256;
+         s.namesSize = 32;
+     }},
+    {"name record beyond the names",
+     [](ArchiveSpec& s) {
+         Bytes names = namesTable(s.entries);
+         names[0] = 0xFF;
+         names[1] = 0x7F;
+         s.namesTable = names;
+     }},
+    {"name length near 4 GiB",
+     [](ArchiveSpec& s) {
+         Bytes names = namesTable(s.entries);
+         names[0] = names[1] = names[2] = 0xFF;
+         names[3] = 0xFF;
+         s.namesTable = names;
+     }},
+};
+
+class CorruptCatalogue : public BuiltArchiveTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptCatalogue, FailsWithReadError)
+{
+    ArchiveSpec spec;
+    spec.entries = sampleEntries();  // names 4+4 + 4+10 + 4+5 = 31 bytes
+    GetParam().bend(spec);
+    LoggedReader reader;
+    configure(reader, write(spec));
+    EXPECT_EQ(reader.entryCount(), 0u);
+    EXPECT_EQ(reader.entryName(0), "");
+    EXPECT_FALSE(reader.extract());
+    std::vector<std::pair<uint32_t, std::string>> readError{{kMsgCannotReadArchive, archivePath()}};
+    // One per attempt: entryCount, entryName, extract.
+    EXPECT_EQ(reader.log.messages, (std::vector<std::pair<uint32_t, std::string>>(3, readError[0])));
+    EXPECT_FALSE(pathExists(destination()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CorruptCatalogue, ::testing::ValuesIn(corruptCases),
+                         [](const ::testing::TestParamInfo<CorruptCase>& param) {
+                             std::string name;
+                             for (const char* p = param.param.what; *p; ++p)
+                                 name += (*p == ' ' || *p == '-') ? '_' : *p;
+                             return name;
+                         });
+
+TEST_F(CatalogueTest, MissingArchiveOrPayloadBeyondItIsReported)
+{
+    ArchiveSpec spec;
+    spec.entries = sampleEntries();
+    BuiltArchive built = write(spec);
+
+    LoggedReader missing;
+    std::string nowhere = joinPath(temp.path(), "none.bin");
+    missing.configure(nowhere, 0, destination());
+    EXPECT_EQ(missing.entryCount(), 0u);
+    EXPECT_FALSE(missing.extract());
+    EXPECT_EQ(missing.log.messages,
+              (std::vector<std::pair<uint32_t, std::string>>(2, std::make_pair(kMsgCannotOpenFile, nowhere))));
+
+    for (uint64_t offset : {uint64_t(built.bytes.size()) + 1, uint64_t(1) << 40, UINT64_MAX}) {
+        LoggedReader beyond;
+        beyond.configure(archivePath(), offset, destination());
+        uint32_t flag;
+        EXPECT_FALSE(beyond.readEncipheredFlag(flag));
+        EXPECT_EQ(beyond.entryCount(), 0u);
+        ASSERT_FALSE(beyond.log.messages.empty());
+        for (const auto& m : beyond.log.messages) EXPECT_EQ(m, std::make_pair(kMsgCannotReadArchive, archivePath()));
+    }
+}
+
+TEST_F(CatalogueTest, PayloadAfterAPrefixIsFoundAndRead)
+{
+    ArchiveSpec spec;
+    spec.entries = sampleEntries();
+    spec.prefix = pseudoRandomBytes(1000, 3);
+    BuiltArchive built = write(spec);
+    LoggedReader reader;
+    EXPECT_EQ(reader.findChunkInFile(archivePath(), "KVXA"), 1000);
+    configure(reader, built);
+    EXPECT_EQ(reader.entryCount(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// Extraction of hand-built archives: block boundaries, folders, empty files,
+// CRC failures, existing paths, and damaged or truncated block streams.
+#include <gtest/gtest.h>
+
+#include "built_archive_fixture.h"
+#include "core/crc32.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+
+namespace {
+
+using ExtractionTest = BuiltArchiveTest;
+
+void expectExtracted(const std::string& path, const TestEntry& entry)
+{
+    SCOPED_TRACE(path);
+    EXPECT_EQ(readWholeFile(path), entry.contents);
+    HvlFileStream file;
+    uint64_t time = 0;
+    ASSERT_TRUE(file.openRead(path));
+    ASSERT_TRUE(file.lastWriteTime(time));
+    EXPECT_EQ(time, entry.lastWriteTime);
+}
+
+struct LayoutCase {
+    const char* what;
+    uint32_t blockSize;
+    std::vector<size_t> sizes;
+};
+
+class BlockLayout : public BuiltArchiveTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(BlockLayout, FilesComeOutWhole)
+{
+    ArchiveSpec spec;
+    spec.blockSize = GetParam().blockSize;
+    uint32_t seed = 0;
+    for (size_t size : GetParam().sizes) {
+        ++seed;
+        spec.entries.push_back(fileEntry(std::string(1, 'f').append(std::to_string(seed)), pseudoRandomBytes(size, seed), 133500000000000000ULL + seed));
+    }
+    LoggedReader reader;
+    configure(reader, write(spec));
+    ASSERT_TRUE(reader.extract());
+    EXPECT_TRUE(reader.log.errors().empty());
+    for (const TestEntry& e : spec.entries) expectExtracted(extracted(e.name), e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, BlockLayout,
+                         ::testing::Values(LayoutCase{"three_files_in_one_block", 4096, {10, 20, 30}},
+                                           LayoutCase{"one_file_over_three_blocks", 100, {250}},
+                                           LayoutCase{"file_ends_at_block_end", 100, {100, 50}},
+                                           LayoutCase{"ends_and_starts_mid_block", 64, {70, 5, 120, 1}},
+                                           LayoutCase{"empty_files_between", 32, {0, 40, 0, 0, 24, 0}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.what); });
+
+TEST_F(ExtractionTest, FoldersEmptyFilesAndAttributes)
+{
+    ArchiveSpec spec;
+    TestEntry readOnly = fileEntry("docs\\sub\\locked.txt", Bytes{'x'});
+    readOnly.attributes = 0x21;
+    spec.entries = {folderEntry("top"), folderEntry("docs"), folderEntry("docs\\sub"),
+                    fileEntry("docs\\empty.txt", Bytes()), readOnly};
+    spec.dataBody = blockStream(Bytes{'x'}, 16);
+    LoggedReader reader;
+    configure(reader, write(spec));
+    ASSERT_TRUE(reader.extract());
+    EXPECT_EQ(getAttributes(extracted("top")), 0x10u);
+    EXPECT_EQ(getAttributes(extracted("docs\\sub")), 0x10u);
+    EXPECT_EQ(getAttributes(extracted("docs\\empty.txt")), 0x20u);
+    EXPECT_EQ(getAttributes(extracted("docs\\sub\\locked.txt")), 0x21u);
+    expectExtracted(extracted("docs\\empty.txt"), spec.entries[3]);
+    // Folders send no notices.
+    EXPECT_EQ(reader.log.messages.size(), 4u);
+}
+
+TEST_F(ExtractionTest, EmptyFilesNeedNoBlocks)
+{
+    ArchiveSpec spec;
+    spec.entries = {fileEntry("a", Bytes()), fileEntry("b", Bytes())};
+    spec.dataBody = Bytes();
+    LoggedReader reader;
+    configure(reader, write(spec));
+    EXPECT_TRUE(reader.extract());
+    EXPECT_TRUE(pathExists(extracted("b")));
+}
+
+TEST_F(ExtractionTest, CrcMismatchKeepsTheFileAndStops)
+{
+    ArchiveSpec spec;
+    for (int i = 1; i <= 5; ++i)
+        spec.entries.push_back(fileEntry(std::string(1, 'f').append(std::to_string(i)), pseudoRandomBytes(50, i)));
+    spec.entries[2].crc = 12345;
+    spec.blockSize = 64;
+    LoggedReader reader;
+    configure(reader, write(spec));
+    EXPECT_FALSE(reader.extract());
+    ASSERT_EQ(reader.log.errors().size(), 1u);
+    EXPECT_EQ(reader.log.errors()[0], std::make_pair(kMsgCrcMismatch, extracted("f3")));
+    EXPECT_EQ(readWholeFile(extracted("f3")), spec.entries[2].contents);
+    EXPECT_TRUE(pathExists(extracted("f2")));
+    EXPECT_FALSE(pathExists(extracted("f4")));
+    EXPECT_EQ(reader.log.count(kMsgFileExtracted), 2u);
+}
+
+TEST_F(ExtractionTest, PathsInTheWayAreReported)
+{
+    ArchiveSpec spec;
+    spec.entries = {folderEntry("d"), fileEntry("d\\f", Bytes{1})};
+    BuiltArchive built = write(spec);
+
+    ASSERT_TRUE(createFolderTree(destination()));
+    writeFile(extracted("d"), Bytes{9});  // a file where the folder goes
+    {
+        // A failed extraction keeps the archive open (and, on Windows, locked
+        // against writers) until the reader goes.
+        LoggedReader blockedFolder;
+        configure(blockedFolder, built);
+        EXPECT_FALSE(blockedFolder.extract());
+        EXPECT_EQ(blockedFolder.log.errors(),
+                  (std::vector<std::pair<uint32_t, std::string>>{{kMsgCannotCreateFolder, extracted("d")}}));
+    }
+
+    spec.entries = {fileEntry("f", Bytes{1})};
+    built = write(spec);
+    ASSERT_TRUE(createFolderTree(extracted("f")));  // a folder where the file goes
+    LoggedReader blockedFile;
+    configure(blockedFile, built);
+    EXPECT_FALSE(blockedFile.extract());
+    EXPECT_EQ(blockedFile.log.errors(),
+              (std::vector<std::pair<uint32_t, std::string>>{{kMsgCannotOpenFile, extracted("f")}}));
+}
+
+TEST_F(ExtractionTest, OverwriteQuestionAnswerOneStops)
+{
+    ArchiveSpec spec;
+    spec.entries = {fileEntry("a", Bytes{1}), fileEntry("b", Bytes{2})};
+    BuiltArchive built = write(spec);
+    ASSERT_TRUE(createFolderTree(destination()));
+    writeFile(extracted("a"), Bytes{7, 7});
+    LoggedReader reader;
+    configure(reader, built);
+    reader.log.overwriteAnswer = 1;
+    EXPECT_FALSE(reader.extract());
+    EXPECT_EQ(reader.log.messages,
+              (std::vector<std::pair<uint32_t, std::string>>{{kMsgAskOverwrite, extracted("a")}}));
+    EXPECT_FALSE(pathExists(extracted("b")));
+}
+
+// --- hostile entry names: refused before anything is written ---
+
+class HostileName : public BuiltArchiveTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostileName, NothingIsWrittenAnywhere)
+{
+    ASSERT_TRUE(createFolderTree(box()));
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder entry" : "file entry");
+        ArchiveSpec spec;
+        spec.entries = {fileEntry("first.txt", Bytes{'1'}),
+                        folder ? folderEntry(GetParam()) : fileEntry(GetParam(), Bytes{'!'})};
+        LoggedReader reader;
+        configure(reader, write(spec));
+        EXPECT_EQ(reader.entryCount(), 2u);  // listing is still possible
+        EXPECT_FALSE(reader.extract());
+        EXPECT_EQ(reader.log.messages,
+                  (std::vector<std::pair<uint32_t, std::string>>{{kMsgUnsafeEntryName, GetParam()}}));
+        EXPECT_EQ(everything(), (std::vector<std::string>{"archive.bin", "box"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileName,
+                         ::testing::Values("..\\evil.txt", "docs\\..\\..\\evil.txt", "..", "\\evil.txt",
+                                           "/evil.txt", "\\\\server\\share\\evil.txt", "C:\\evil.txt",
+                                           "C:evil.txt", "evil.txt:stream", "docs\\\\evil.txt", "docs\\",
+                                           "../evil.txt", "docs/../../evil.txt", ". .\\evil.txt", ""));
+
+// --- damaged block streams end in a clear error ---
+
+TEST_F(ExtractionTest, TruncatedDataIsAReadError)
+{
+    ArchiveSpec spec;
+    spec.infoFirst = true;
+    spec.blockSize = 100;
+    spec.entries = {fileEntry("a", pseudoRandomBytes(250, 1)), fileEntry("b", pseudoRandomBytes(90, 2))};
+    BuiltArchive built = buildArchive(spec);
+    uint64_t dataEnd = built.dataBodyOffset + built.dataBodySize;
+    for (uint64_t cut = built.dataBodyOffset; cut < dataEnd; cut += 7) {
+        SCOPED_TRACE(cut);
+        writeFile(archivePath(), Bytes(built.bytes.begin(), built.bytes.begin() + static_cast<ptrdiff_t>(cut)));
+        LoggedReader reader;
+        configure(reader, built);
+        EXPECT_FALSE(reader.extract());
+        EXPECT_EQ(reader.log.errors(),
+                  (std::vector<std::pair<uint32_t, std::string>>{{kMsgCannotReadArchive, archivePath()}}));
+    }
+}
+
+TEST_F(ExtractionTest, FlippedBitsInStoredBlocksAreCaught)
+{
+    ArchiveSpec spec;
+    spec.blockSize = 40;
+    spec.entries = {fileEntry("a", pseudoRandomBytes(100, 1))};
+    BuiltArchive built = buildArchive(spec);
+    struct Case {
+        uint64_t offset;  // within the first block's image
+        uint32_t expected;
+    } cases[] = {
+        {0, kMsgCannotReadArchive},   // tag
+        {8, kMsgCannotReadArchive},   // body size, caught by the header CRC
+        {28, kMsgCannotReadArchive},  // header CRC itself
+        {32 + 4, kMsgCannotReadArchive},  // stored length no longer fits the body
+        {32 + 8, kMsgCrcMismatch},    // a content byte
+        {32 + 47, kMsgCrcMismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        BuiltArchive damaged = built;
+        damaged.bytes[damaged.dataBodyOffset + c.offset] ^= 0x10;
+        writeFile(archivePath(), damaged.bytes);
+        LoggedReader reader;
+        configure(reader, damaged);
+        EXPECT_FALSE(reader.extract());
+        ASSERT_EQ(reader.log.errors().size(), 1u);
+        EXPECT_EQ(reader.log.errors()[0].first, c.expected);
+    }
+}
+
+// A block whose stored image or decoded length cannot fit the block buffers
+// is refused as a read error before it is read.
+TEST_F(ExtractionTest, OversizedBlocksAreRefused)
+{
+    const uint32_t limit = HvlKVXAFile::kBlockBufferSize;
+    struct Case {
+        const char* what;
+        Bytes body;
+    };
+    Bytes coded(32, 0);
+    coded[0] = 1;  // coded body claiming 4 GiB of output
+    for (int i = 4; i < 8; ++i) coded[i] = 0xFF;
+    Bytes unknownType(8, 0);
+    unknownType[0] = 7;
+    Case cases[] = {
+        {"image one padding unit too big", Bytes(limit - 32 + 1, 0)},
+        {"output beyond the buffer", coded},
+        {"unknown body type", unknownType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArchiveSpec spec;
+        spec.entries = {fileEntry("a", Bytes(10, 'a'))};
+        spec.dataBody = chunkImage("KVXC", c.body);
+        LoggedReader reader;
+        configure(reader, write(spec));
+        EXPECT_FALSE(reader.extract());
+        EXPECT_EQ(reader.log.errors(),
+                  (std::vector<std::pair<uint32_t, std::string>>{{kMsgCannotReadArchive, archivePath()}}));
+    }
+}
+
+TEST_F(ExtractionTest, LargestStoredBlockFits)
+{
+    const uint32_t room = HvlKVXAFile::kBlockBufferSize - 32 - 8;  // stored header words
+    ArchiveSpec spec;
+    spec.entries = {fileEntry("big", pseudoRandomBytes(room, 5))};
+    spec.blockSize = room;
+    LoggedReader reader;
+    configure(reader, write(spec));
+    ASSERT_TRUE(reader.extract());
+    EXPECT_EQ(readWholeFile(extracted("big")).size(), room);
+}
+
+}  // namespace

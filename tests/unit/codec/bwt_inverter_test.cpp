@@ -1,0 +1,72 @@
+#include "codec/bwt_inverter.h"
+
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Last column and primary index of `text` by sorting its rotations.
+Bytes forwardBwt(const Bytes& text, uint32_t& primary)
+{
+    const size_t n = text.size();
+    std::vector<uint32_t> rows(n);
+    for (uint32_t i = 0; i < n; ++i) rows[i] = i;
+    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) {
+        for (size_t k = 0; k < n; ++k) {
+            const uint8_t x = text[(a + k) % n];
+            const uint8_t y = text[(b + k) % n];
+            if (x != y) return x < y;
+        }
+        return a < b;
+    });
+    Bytes last(n);
+    for (size_t r = 0; r < n; ++r) {
+        last[r] = text[(rows[r] + n - 1) % n];
+        if (rows[r] == 0) primary = static_cast<uint32_t>(r);
+    }
+    return last;
+}
+
+}  // namespace
+
+TEST(BwtInverter, SmallWord)
+{
+    const std::string source = "nnbaaa";  // "banana" in row 3
+    Bytes out(6);
+    ASSERT_TRUE(BwtInverter().invert(out.data(), reinterpret_cast<const uint8_t*>(source.data()), 6, 3));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "banana");
+}
+
+TEST(BwtInverter, SingleByte)
+{
+    const uint8_t source[1] = {0x42};
+    uint8_t out[1] = {0};
+    ASSERT_TRUE(BwtInverter().invert(out, source, 1, 0));
+    EXPECT_EQ(out[0], 0x42);
+}
+
+TEST(BwtInverter, UndoesTheForwardTransform)
+{
+    for (const Bytes& text : {pseudoRandomBytes(500, 1), Bytes(300, 'z'), readFileBytes(vectorPath("blocks/model-run-text.out"))}) {
+        Bytes sample(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(text.size(), 700)));
+        uint32_t primary = 0;
+        const Bytes last = forwardBwt(sample, primary);
+        Bytes out(sample.size());
+        ASSERT_TRUE(BwtInverter().invert(out.data(), last.data(), static_cast<uint32_t>(last.size()), primary));
+        EXPECT_EQ(out, sample);
+    }
+}
+
+TEST(BwtInverter, PrimaryIndexOutsideTheTextIsRefused)
+{
+    const uint8_t source[4] = {1, 2, 3, 4};
+    uint8_t out[4] = {9, 9, 9, 9};
+    EXPECT_FALSE(BwtInverter().invert(out, source, 4, 4));
+    EXPECT_FALSE(BwtInverter().invert(out, source, 4, 0xFFFFFFFFu));
+    EXPECT_EQ(out[0], 9);
+    EXPECT_TRUE(BwtInverter().invert(out, source, 0, 0));  // empty: nothing to check
+}

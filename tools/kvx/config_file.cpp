@@ -1,0 +1,415 @@
+#include "config_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include <toml++/toml.h>
+
+#include "pack/default_texts.h"
+
+namespace {
+
+struct InfoKey {
+    const char* name;
+    uint32_t SfxInfo::*field;
+    const char* hint;
+};
+
+const InfoKey windowKeys[] = {
+    {"width", &SfxInfo::windowWidth, "Width of the window in pixels."},
+    {"height", &SfxInfo::windowHeight, "Height of the window in pixels."},
+    {"font_points", &SfxInfo::fontPoints, "Size of the window's font in points."},
+};
+
+const InfoKey behaviourKeys[] = {
+    {"silent", &SfxInfo::silent,
+     "Unpack at once into default_destination, without showing the wizard\n"
+     "# (not possible for password-protected files)."},
+    {"install_wording", &SfxInfo::installWording,
+     "Use the install_* texts and dest_label_alt in place of their plain versions."},
+    {"open_document", &SfxInfo::openDocument, "After unpacking, open texts.document."},
+    {"run_program", &SfxInfo::runProgram, "After unpacking, start texts.program."},
+};
+
+const char* const textHints[kSfxTextCount] = {
+    "Product name, put in place of %s in install_welcome_format.",
+    "Folder offered for unpacking; <PROGRAM_FILES> stands for the Program Files folder.\n"
+    "# Empty means the folder the self-extractor itself is in.",
+    "Document opened after unpacking when behaviour.open_document is true; relative to the folder.",
+    "Command line started in the folder after unpacking when behaviour.run_program is true.",
+    "Caption of the Back button.",
+    "Caption of the Next button.",
+    "Caption of the Cancel button.",
+    "Caption of the Finish button.",
+    "Label of the folder field.",
+    "Label of the folder field with install wording.",
+    "Caption of the Browse buttons.",
+    "Stored, not shown.",
+    "Stored, not shown.",
+    "Welcome page, first text.",
+    "Welcome page, second text.",
+    "Folder page, first text.",
+    "Folder page, second text.",
+    "Ready page, first text.",
+    "Ready page, second text.",
+    "Shown while unpacking.",
+    "Shown when unpacking has finished.",
+    "Password page, first text.",
+    "Password page, second text.",
+    "Welcome text with install wording: %s becomes product_name, %% gives %.",
+    "Folder page, first text, with install wording.",
+    "Ready page, first text, with install wording.",
+    "Shown while unpacking, with install wording.",
+    "Shown when unpacking has finished, with install wording.",
+    "Caption of the password choice.",
+    "Caption of the key file choice.",
+    "Message after a failed unpack.",
+    "Title of notices and questions.",
+    "Question when the window is closed during unpacking.",
+    "Stored, not shown.",
+    "Stored, not shown.",
+    "Stored, not shown.",
+    "Question whether to create a missing folder.",
+    "Message when the key file cannot be used; its path follows on the next line.",
+    "Message when no key file was chosen.",
+    "Message when the folder does not exist; the folder follows on the next line.",
+    "Message when no folder was entered.",
+    "Title of error messages.",
+    "Message when a file cannot be opened.",
+    "Message when the packed data cannot be read; details follow on the next line.",
+    "Message when a file cannot be written; its path follows on the next line.",
+    "Stored, not shown.",
+    "Message when an unpacked file fails its check; its path follows on the next line.",
+    "Stored, not shown.",
+    "Stored, not shown.",
+    "Message when a folder cannot be created; the folder follows on the next line.",
+    "Message when the packed files need a password.",
+    "Message when the password or key file is wrong.",
+    "Message when the packed data needs a newer version of this program.",
+    "Message when the packed data is not recognised.",
+    "Message when the packed data is damaged.",
+};
+
+// Problems found while reading, reported together in line order.
+class Problems {
+public:
+    void add(const toml::key& key, const std::string& what) { list.emplace_back(key.source().begin.line, what); }
+    bool empty() const { return list.empty(); }
+    std::string text(const std::string& sourceName)
+    {
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string out;
+        for (const auto& [line, what] : list)
+            out += sourceName + ":" + std::to_string(line) + ": " + what + "\n";
+        if (!out.empty()) out.pop_back();
+        return out;
+    }
+
+private:
+    std::vector<std::pair<toml::source_index, std::string>> list;
+};
+
+const char* typeName(const toml::node& node)
+{
+    switch (node.type()) {
+        case toml::node_type::table:
+            return "a table";
+        case toml::node_type::array:
+            return "an array";
+        case toml::node_type::string:
+            return "a string";
+        case toml::node_type::integer:
+            return "an integer";
+        case toml::node_type::floating_point:
+            return "a floating-point number";
+        case toml::node_type::boolean:
+            return "a boolean";
+        case toml::node_type::date:
+            return "a date";
+        case toml::node_type::time:
+            return "a time";
+        case toml::node_type::date_time:
+            return "a date-time";
+        default:
+            return "nothing";
+    }
+}
+
+std::string quotedKey(const std::string& section, const toml::key& key)
+{
+    return "'" + section + "." + std::string(key.str()) + "'";
+}
+
+template <size_t N>
+const InfoKey* findInfoKey(const InfoKey (&keys)[N], std::string_view name)
+{
+    for (const InfoKey& key : keys)
+        if (name == key.name) return &key;
+    return nullptr;
+}
+
+void readWindow(const toml::table& table, SfxInfo& info, Problems& problems)
+{
+    for (auto&& [key, node] : table) {
+        const InfoKey* known = findInfoKey(windowKeys, key.str());
+        const std::string name = quotedKey("window", key);
+        if (!known) {
+            problems.add(key, "unknown key " + name);
+        } else if (!node.is_integer()) {
+            problems.add(key, name + " must be an integer, not " + typeName(node));
+        } else {
+            const int64_t value = node.as_integer()->get();
+            if (value < 0 || value > int64_t{UINT32_MAX})
+                problems.add(key, name + " must be between 0 and 4294967295, not " + std::to_string(value));
+            else
+                info.*(known->field) = static_cast<uint32_t>(value);
+        }
+    }
+}
+
+void readBehaviour(const toml::table& table, SfxInfo& info, Problems& problems)
+{
+    for (auto&& [key, node] : table) {
+        const InfoKey* known = findInfoKey(behaviourKeys, key.str());
+        const std::string name = quotedKey("behaviour", key);
+        if (!known)
+            problems.add(key, "unknown key " + name);
+        else if (!node.is_boolean())
+            problems.add(key, name + " must be true or false, not " + typeName(node));
+        else
+            info.*(known->field) = node.as_boolean()->get() ? 1 : 0;
+    }
+}
+
+bool findTextKey(std::string_view name, uint32_t& slot)
+{
+    for (uint32_t i = 0; i < kSfxTextCount; ++i) {
+        if (name == configTextKey(i)) {
+            slot = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string lowerCase(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+void readTexts(const toml::table& table, SfxTextTable& texts, Problems& problems)
+{
+    for (auto&& [key, node] : table) {
+        uint32_t slot = 0;
+        const std::string name = quotedKey("texts", key);
+        if (!findTextKey(key.str(), slot)) {
+            std::string lower = lowerCase(key.str());
+            if (lower.rfind("txt_", 0) == 0) lower.erase(0, 4);
+            std::string hint;
+            if (findTextKey(lower, slot)) hint = " (text keys are lower case without TXT_: '" + lower + "')";
+            problems.add(key, "unknown key " + name + hint);
+        } else if (!node.is_string()) {
+            problems.add(key, name + " must be a string, not " + typeName(node));
+        } else {
+            texts[slot] = node.as_string()->get();
+        }
+    }
+}
+
+void readRoot(const toml::table& root, SfxSettings& settings, Problems& problems)
+{
+    using SectionReader = void (*)(const toml::table&, SfxSettings&, Problems&);
+    struct Section {
+        const char* name;
+        SectionReader read;
+    };
+    static const Section sections[] = {
+        {"window", [](const toml::table& t, SfxSettings& s, Problems& p) { readWindow(t, s.info, p); }},
+        {"behaviour", [](const toml::table& t, SfxSettings& s, Problems& p) { readBehaviour(t, s.info, p); }},
+        {"texts", [](const toml::table& t, SfxSettings& s, Problems& p) { readTexts(t, s.texts, p); }},
+    };
+    for (auto&& [key, node] : root) {
+        const std::string name(key.str());
+        const Section* section = nullptr;
+        for (const Section& candidate : sections)
+            if (name == candidate.name) section = &candidate;
+        if (!section)
+            problems.add(key, "unknown " +
+                                  std::string(node.is_table() ? "table [" + name + "]" : "key '" + name + "'") +
+                                  "; the known tables are [window], [behaviour] and [texts]");
+        else if (!node.is_table())
+            problems.add(key, "'" + name + "' must be a table, not " + typeName(node));
+        else
+            section->read(*node.as_table(), settings, problems);
+    }
+}
+
+// TOML files are UTF-8 throughout; this is the check the parser would make.
+bool isValidUtf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const uint8_t lead = static_cast<uint8_t>(text[i]);
+        size_t extra;
+        uint32_t code;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1, code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2, code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3, code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i - 1 < extra) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            const uint8_t next = static_cast<uint8_t>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// A TOML basic string on one line: every control character is escaped, so
+// line ends and tabs survive exactly and the file stays readable.
+std::string basicString(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(static_cast<uint8_t>(c)));
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void emitInfoKeys(std::string& out, const InfoKey* keys, size_t count, const SfxInfo& info, bool flags)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t value = info.*(keys[i].field);
+        out += std::string("# ") + keys[i].hint + "\n" + keys[i].name + " = ";
+        out += flags ? (value ? "true" : "false") : std::to_string(value);
+        out += "\n";
+    }
+}
+
+}  // namespace
+
+std::string configTextKey(uint32_t slot)
+{
+    const char* name = sfxTextSlotName(slot);
+    if (!name) return std::string();
+    return lowerCase(name + 4);  // drop "TXT_"
+}
+
+bool parseConfigText(const std::string& text, const std::string& sourceName, SfxSettings& settings, std::string& error)
+{
+    toml::table root;
+    try {
+        root = toml::parse(text, sourceName);
+    } catch (const toml::parse_error& failure) {
+        const toml::source_position& at = failure.source().begin;
+        error = sourceName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+                std::string(failure.description());
+        return false;
+    }
+    SfxSettings loaded = defaultSfxSettings();
+    Problems problems;
+    readRoot(root, loaded, problems);
+    if (!problems.empty()) {
+        error = problems.text(sourceName);
+        return false;
+    }
+    settings = std::move(loaded);
+    return true;
+}
+
+bool readConfigFile(const std::string& path, SfxSettings& settings, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    if (file) content << file.rdbuf();
+    if (!file || file.bad()) {
+        error = "cannot read the settings file '" + path + "'";
+        return false;
+    }
+    return parseConfigText(content.str(), path, settings, error);
+}
+
+bool emitConfigText(const SfxSettings& settings, std::string& text, std::string& error)
+{
+    for (uint32_t slot = 0; slot < kSfxTextCount; ++slot) {
+        if (!isValidUtf8(settings.texts[slot])) {
+            error = "text '" + configTextKey(slot) + "' is not valid UTF-8 and cannot be written to a TOML file";
+            return false;
+        }
+    }
+    std::string out =
+        "# Settings of a self-extractor. Any key may be left out: it then keeps its\n"
+        "# built-in value, so an empty file gives the built-in settings.\n"
+        "\n[window]\n";
+    emitInfoKeys(out, windowKeys, std::size(windowKeys), settings.info, false);
+    out += "\n[behaviour]\n";
+    emitInfoKeys(out, behaviourKeys, std::size(behaviourKeys), settings.info, true);
+    out += "\n[texts]\n";
+    for (uint32_t slot = 0; slot < kSfxTextCount; ++slot)
+        out += std::string("# ") + textHints[slot] + "\n" + configTextKey(slot) + " = " +
+               basicString(settings.texts[slot]) + "\n";
+    text = std::move(out);
+    return true;
+}
+
+bool writeConfigFile(const std::string& path, const SfxSettings& settings, std::string& error)
+{
+    std::string text;
+    if (!emitConfigText(settings, text, error)) return false;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file || !file.flush()) {
+        error = "cannot write the settings file '" + path + "'";
+        return false;
+    }
+    return true;
+}

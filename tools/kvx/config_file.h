@@ -1,0 +1,31 @@
+// The self-extractor's settings as a TOML file the author edits:
+//
+//   [window]     width, height, font_points        integers, 0 to 4294967295
+//   [behaviour]  silent, install_wording,          booleans
+//                open_document, run_program
+//   [texts]      one string per text slot, named by the slot name without its
+//                "TXT_" prefix, in lower case: back, next, install_done, ...
+//
+// Every key is optional and takes its built-in value when missing, so an empty
+// file is valid. Unknown tables or keys and values of the wrong type are
+// errors, reported with the file name and line. A flag is stored as 1 when
+// true and 0 when false.
+#pragma once
+
+#include <string>
+
+#include "extractor/settings_format.h"
+
+// Key of a text slot in [texts], e.g. "install_welcome_format".
+std::string configTextKey(uint32_t slot);
+
+// `sourceName` only labels the error messages. On failure `error` holds one
+// line per problem, "name:line: what is wrong", and `settings` is untouched.
+bool parseConfigText(const std::string& text, const std::string& sourceName, SfxSettings& settings, std::string& error);
+bool readConfigFile(const std::string& path, SfxSettings& settings, std::string& error);
+
+// A complete, commented file that parseConfigText reads back to `settings`
+// exactly. Fails only for a text that is not valid UTF-8, which a TOML file
+// cannot carry.
+bool emitConfigText(const SfxSettings& settings, std::string& text, std::string& error);
+bool writeConfigFile(const std::string& path, const SfxSettings& settings, std::string& error);
