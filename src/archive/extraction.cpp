@@ -29,12 +29,24 @@ bool HvlKVXAFile::checkEntryNames()
     return true;
 }
 
-bool HvlKVXAFile::extractAll(HvlFileStream& archive)
+bool HvlKVXAFile::extractAll(HvlFileStream& archive) { return walkContents(archive, true); }
+
+bool HvlKVXAFile::test()
+{
+    if (!openArchive()) return false;
+    if (!walkContents(*archiveFile, false)) return false;
+    closeArchive();
+    return true;
+}
+
+// One sequential walk over the block stream of "DATA": extraction writes
+// every entry, a test only decodes and checks the files' CRC-32 values.
+bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
 {
     try {
         if (!archive.seek(payloadOffset)) throw HvlKVXAFileReadError();
         if (!catalogueLoaded && !loadCatalogue(archive)) return false;
-        if (!checkEntryNames()) return false;
+        if (write && !checkEntryNames()) return false;
         progressTotal = totalSize;
         progressOn = 1;
         progressDone = 0;
@@ -46,7 +58,7 @@ bool HvlKVXAFile::extractAll(HvlFileStream& archive)
         outConsumed = 0;
         outAvailable = 0;
         for (size_t i = 0; i < entries.size(); ++i)
-            if (!extractEntry(archive, i)) return false;
+            if (!(write ? extractEntry(archive, i) : testEntry(archive, i))) return false;
         return true;
     } catch (const HvlSChunkError&) {
         message(kMsgCannotReadArchive, archivePath);
@@ -56,6 +68,19 @@ bool HvlKVXAFile::extractAll(HvlFileStream& archive)
         message(kMsgCannotWriteFile, std::string());
     }
     return false;
+}
+
+bool HvlKVXAFile::testEntry(HvlFileStream& archive, size_t index)
+{
+    const kvxa::EntryRecord& entry = entries[index];
+    if (entry.isFolder()) return true;
+    fileCrc = 0;
+    copyData(nullptr, archive, entry.size());
+    if (fileCrc != entry.crc()) {
+        message(kMsgCrcMismatch, names[index]);
+        return false;
+    }
+    return true;
 }
 
 bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)

@@ -129,3 +129,9 @@ uint64_t HvlKVXAFile::entrySize(uint32_t index)
     if (!ensureCatalogue() || index >= entries.size()) return 0;
     return entries[index].size();
 }
+
+uint32_t HvlKVXAFile::entryCrc(uint32_t index)
+{
+    if (!ensureCatalogue() || index >= entries.size()) return 0;
+    return entries[index].crc();
+}

@@ -76,6 +76,14 @@ public:
     virtual uint64_t entrySize(uint32_t index);
 
     // Free for the driver's use (the callbacks receive the reader).
+    // Decodes every file's contents and checks its CRC-32 without writing
+    // anything; reports like extract().
+    bool test();
+    // CRC-32 recorded for an entry; 0 when out of range or not loadable.
+    uint32_t entryCrc(uint32_t index);
+    // Whether the loaded catalogue belongs to an enciphered archive.
+    bool catalogueEnciphered() const { return enciphered != 0; }
+
     void setCallbackContext(void* context) { callbackContext = context; }
     void* getCallbackContext() const { return callbackContext; }
 
@@ -99,6 +107,8 @@ private:
     bool checkEntryNames();
     bool extractEntry(HvlFileStream& archive, size_t index);
     bool extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path);
+    bool walkContents(HvlFileStream& archive, bool write);
+    bool testEntry(HvlFileStream& archive, size_t index);
 
     uint32_t buffersReady = 0;
     uint32_t enciphered = 0;

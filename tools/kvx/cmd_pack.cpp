@@ -1,0 +1,169 @@
+// kvx pack: a folder into a self-extracting exe (or a bare payload).
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "commands.h"
+#include "config_file.h"
+#include "crypto/sha512.h"
+#include "pack/block_encoder.h"
+#include "pack/default_texts.h"
+#include "pack/pack_error.h"
+#include "pack/sfx_writer.h"
+#include "platform/file_stream.h"
+#include "progress_bar.h"
+#include "source_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> readWholeFile(const std::string& path, const char* what)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw CommandError(path + ": cannot open the " + what);
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed) throw CommandError(path + ": cannot read the " + what);
+    return bytes;
+}
+
+// The stub is kvxsfx.exe beside kvx unless told otherwise.
+std::vector<uint8_t> loadStub(const PackCommand& command)
+{
+    if (command.noStub) return {};
+    std::string path = command.stub;
+    if (path.empty()) {
+        std::error_code ec;
+        fs::path self = fs::read_symlink("/proc/self/exe", ec);
+        path = (ec ? fs::path("kvxsfx.exe") : self.parent_path() / "kvxsfx.exe").string();
+        if (!fs::exists(path)) throw CommandError(path + ": stub not found; give --stub FILE or --no-stub");
+    }
+    std::vector<uint8_t> stub = readWholeFile(path, "stub");
+    if (stub.empty()) throw CommandError(path + ": the stub is empty");
+    return stub;
+}
+
+SfxSettings loadSettings(const PackCommand& command)
+{
+    SfxSettings settings = defaultSfxSettings();
+    if (command.config.empty()) return settings;
+    std::string error;
+    if (!readConfigFile(command.config, settings, error)) throw CommandError(error);
+    return settings;
+}
+
+// The password text: as given, or the key file's SHA-512 in hexadecimal.
+std::string derivePassword(const KeyOptions& key)
+{
+    if (key.hasPassword) return key.password;
+    std::vector<uint8_t> bytes = readWholeFile(key.keyFile, "key file");
+    Sha512 digest;
+    for (size_t at = 0; at < bytes.size(); at += 65536)
+        digest.update(bytes.data() + at, static_cast<uint32_t>(std::min<size_t>(65536, bytes.size() - at)));
+    digest.finish();
+    return digest.hexDigest();
+}
+
+EncoderLevel parseLevel(const std::string& level)
+{
+    if (level == "store") return EncoderLevel::Store;
+    if (level == "fast") return EncoderLevel::Fast;
+    if (level == "thorough") return EncoderLevel::Thorough;
+    return EncoderLevel::Normal;
+}
+
+uint64_t nowAsFileTime()
+{
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+    return fileTimeFromUnix(ns / 1000000000, ns % 1000000000);
+}
+
+// Writes into a temporary file beside the output and renames it at the end,
+// so a failed pack never leaves a partial file under the output name.
+class TemporaryOutput {
+public:
+    explicit TemporaryOutput(const std::string& finalPath) : target(finalPath), temporary(finalPath + ".partial")
+    {
+        if (!stream.open(temporary, HvlFileStream::kReadWriteCreate))
+            throw CommandError(target + ": cannot create the output file");
+    }
+    ~TemporaryOutput()
+    {
+        stream.close();
+        if (!committed) std::remove(temporary.c_str());
+    }
+    HvlFileStream& file() { return stream; }
+    void commit()
+    {
+        stream.close();
+        if (std::rename(temporary.c_str(), target.c_str()) != 0)
+            throw CommandError(target + ": cannot move the finished file into place");
+        committed = true;
+    }
+
+private:
+    std::string target, temporary;
+    HvlFileStream stream;
+    bool committed = false;
+};
+
+}  // namespace
+
+void runPack(const PackCommand& command)
+{
+    auto started = std::chrono::steady_clock::now();
+    std::vector<uint8_t> stub = loadStub(command);
+    SfxSettings settings = loadSettings(command);
+    std::vector<PackEntry> entries;
+    try {
+        entries = collectSourceTree(command.sourceFolder);
+    } catch (const PackError& e) {
+        throw CommandError(e.what());
+    }
+
+    ArchiveWriterOptions options;
+    options.blockSize = static_cast<uint32_t>(command.blockSize);
+    options.threads = command.threads ? command.threads : std::max(1u, std::thread::hardware_concurrency());
+    options.createdTime = nowAsFileTime();
+    if (command.key.hasPassword || !command.key.keyFile.empty()) {
+        options.encipher = true;
+        options.password = derivePassword(command.key);
+    }
+    EncoderLevel level = parseLevel(command.level);
+    options.encode = [level](const uint8_t* data, size_t size) {
+        BlockEncoder encoder(BlockEncoderOptions{level, true});
+        return encoder.encode(data, size);
+    };
+    ProgressBar bar("packing");
+    options.progress = [&bar](uint64_t done, uint64_t total) { bar.update(done, total); };
+
+    TemporaryOutput output(command.output);
+    SfxLayout layout;
+    try {
+        layout = writeSelfExtractor(output.file(), stub, settings, entries, options);
+    } catch (const PackError& e) {
+        bar.finish();
+        throw CommandError(e.what());
+    }
+    bar.finish();
+    output.commit();
+
+    if (!command.quiet) {
+        uint64_t files = 0, bytes = 0;
+        for (const auto& e : entries)
+            if (!e.folder) ++files, bytes += e.size;
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::fprintf(stderr, "%s: %" PRIu64 " files, %zu folders, %" PRIu64 " bytes -> %" PRIu64 " bytes in %.1f s\n",
+                     command.output.c_str(), files, entries.size() - files, bytes, layout.totalSize, seconds);
+    }
+}

@@ -1,0 +1,122 @@
+// list, test, extract and info: the reading side of kvx.
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "commands.h"
+#include "config_file.h"
+#include "extractor/settings_format.h"
+#include "json_writer.h"
+#include "payload_file.h"
+#include "platform/file_stream.h"
+#include "reader_session.h"
+
+namespace {
+
+constexpr uint32_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kDirectory = 0x10, kArchive = 0x20;
+
+std::string attributeLetters(uint32_t a)
+{
+    std::string s = "-----";
+    if (a & kDirectory) s[0] = 'D';
+    if (a & kReadOnly) s[1] = 'R';
+    if (a & kHidden) s[2] = 'H';
+    if (a & kSystem) s[3] = 'S';
+    if (a & kArchive) s[4] = 'A';
+    return s;
+}
+
+std::string formatFileTime(uint64_t filetime)
+{
+    const int64_t epochDifference = 11644473600;
+    std::time_t seconds = static_cast<std::time_t>(static_cast<int64_t>(filetime / 10000000) - epochDifference);
+    std::tm parts{};
+    if (!gmtime_r(&seconds, &parts)) return "?";
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
+bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void printListing(HvlKVXAFile& reader)
+{
+    uint64_t count = reader.entryCount(), files = 0, bytes = 0;
+    std::printf("%-5s %12s  %-19s  %s\n", "attr", "size", "modified (UTC)", "name");
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t a = reader.entryAttributes(i);
+        bool folder = a & kDirectory;
+        std::string size = folder ? "-" : std::to_string(reader.entrySize(i));
+        std::printf("%-5s %12s  %-19s  %s%s\n", attributeLetters(a).c_str(), size.c_str(),
+                    formatFileTime(reader.entryTime(i)).c_str(), reader.entryName(i).c_str(), folder ? "\\" : "");
+        if (!folder) {
+            ++files;
+            bytes += reader.entrySize(i);
+        }
+    }
+    std::printf("%" PRIu64 " entries, %" PRIu64 " files, %" PRIu64 " bytes\n", count, files, bytes);
+}
+
+void printJsonListing(HvlKVXAFile& reader, const std::string& file)
+{
+    uint64_t count = reader.entryCount();
+    std::printf("{\n \"file\": %s,\n \"enciphered\": %s,\n \"entries\": [", jsonString(file).c_str(),
+                reader.catalogueEnciphered() ? "true" : "false");
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t a = reader.entryAttributes(i);
+        std::printf("%s\n  {\"name\": %s, \"folder\": %s, \"attributes\": %u, \"size\": %" PRIu64
+                    ", \"lastWriteTime\": %" PRIu64 ", \"crc\": %u}",
+                    i ? "," : "", jsonString(reader.entryName(i)).c_str(), (a & kDirectory) ? "true" : "false", a,
+                    reader.entrySize(i), reader.entryTime(i), reader.entryCrc(i));
+    }
+    std::printf("%s]\n}\n", count ? "\n " : "");
+}
+
+}  // namespace
+
+void runList(const ReadCommand& command)
+{
+    ReaderSession session(command.file, command.key, false, "");
+    session.loadCatalogue();
+    if (command.json)
+        printJsonListing(session.reader(), command.file);
+    else
+        printListing(session.reader());
+}
+
+void runTest(const ReadCommand& command)
+{
+    ReaderSession session(command.file, command.key, stderrIsTerminal(), "testing");
+    session.loadCatalogue();
+    if (!session.reader().test()) session.fail("test failed");
+    std::printf("%s: OK (%" PRIu64 " entries)\n", command.file.c_str(), session.reader().entryCount());
+}
+
+void runExtract(const ReadCommand& command)
+{
+    ReaderSession session(command.file, command.key, stderrIsTerminal(), "extracting");
+    session.loadCatalogue();
+    std::error_code ec;
+    std::filesystem::create_directories(command.destination, ec);
+    if (ec) throw CommandError(command.destination + ": cannot create the destination (" + ec.message() + ")");
+    session.reader().setDestination(command.destination);
+    if (!session.reader().extract()) session.fail("extraction failed");
+}
+
+void runInfo(const ReadCommand& command)
+{
+    PayloadRoots roots = locatePayload(command.file);
+    if (!roots.settings) throw CommandError(command.file + ": no settings found (a bare archive?)");
+    HvlFileStream stream;
+    if (!stream.open(command.file, HvlFileStream::kReadExisting)) throw CommandError(command.file + ": cannot open");
+    SfxSettings settings;
+    uint64_t size = stream.fileSize();
+    if (!readSettingsTree(stream, *roots.settings, size - *roots.settings, settings))
+        throw CommandError(command.file + ": damaged settings");
+    std::string text, error;
+    if (!emitConfigText(settings, text, error)) throw CommandError(command.file + ": " + error);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}

@@ -1,0 +1,43 @@
+// The kvx subcommands. Each returns normally on success and throws
+// CommandError with a one-line message on failure.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class CommandError : public std::runtime_error {
+public:
+    explicit CommandError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct KeyOptions {
+    std::string password;
+    std::string keyFile;
+    bool hasPassword = false;
+};
+
+struct PackCommand {
+    std::string sourceFolder;
+    std::string output;
+    std::string stub;
+    bool noStub = false;
+    std::string config;
+    KeyOptions key;
+    uint64_t blockSize = 0x400000;
+    unsigned threads = 0;  // 0: one per processor
+    std::string level = "normal";
+    bool quiet = false;
+};
+
+struct ReadCommand {
+    std::string file;
+    KeyOptions key;
+    std::string destination;  // extract only
+    bool json = false;        // list only
+};
+
+void runPack(const PackCommand& command);
+void runList(const ReadCommand& command);
+void runTest(const ReadCommand& command);
+void runExtract(const ReadCommand& command);
+void runInfo(const ReadCommand& command);

@@ -1,0 +1,90 @@
+// kvx: command-line front end. Exit status 0 on success, 1 on failure (one
+// line on standard error naming the file and the cause), 2 on usage errors.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "commands.h"
+
+namespace {
+
+// Returns the password option, so an explicitly empty password is told
+// apart from none.
+CLI::Option* addKeyOptions(CLI::App* command, KeyOptions& key)
+{
+    auto* password = command->add_option("-p,--password", key.password, "password of an enciphered archive");
+    auto* keyFile = command->add_option("-k,--key-file", key.keyFile, "key file of an enciphered archive");
+    password->excludes(keyFile);
+    return password;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"kvx - self-extracting archives for 32-bit Windows"};
+    app.require_subcommand(1);
+    app.set_help_all_flag("--help-all", "help for every command");
+
+    PackCommand pack;
+    auto* packCmd = app.add_subcommand("pack", "pack a folder into a self-extracting exe");
+    packCmd->add_option("SRC_DIR", pack.sourceFolder, "folder to pack")->required();
+    packCmd->add_option("-o,--output", pack.output, "output file")->required();
+    auto* stub = packCmd->add_option("--stub", pack.stub, "extractor stub (default: kvxsfx.exe beside kvx)");
+    packCmd->add_flag("--no-stub", pack.noStub, "write a bare payload without a stub")->excludes(stub);
+    packCmd->add_option("--config", pack.config, "TOML file with window, behaviour and texts");
+    auto* packPassword = packCmd->add_option("--password", pack.key.password, "encipher with this password");
+    packCmd->add_option("--key-file", pack.key.keyFile, "encipher with this key file")->excludes(packPassword);
+    packCmd->add_option("--block-size", pack.blockSize, "block size in bytes (at most 4 MiB)")
+        ->transform(CLI::AsSizeValue(false))
+        ->check(CLI::Range(uint64_t(1), uint64_t(0x400000)));
+    packCmd->add_option("-j,--jobs", pack.threads, "blocks encoded at once (default: processors)");
+    packCmd->add_option("--level", pack.level, "compression effort")
+        ->check(CLI::IsMember({"store", "fast", "normal", "thorough"}));
+    packCmd->add_flag("-q,--quiet", pack.quiet, "no summary line");
+
+    ReadCommand list, test, extract, info;
+    auto* listCmd = app.add_subcommand("list", "list the entries of a self-extractor or payload");
+    listCmd->add_option("FILE", list.file)->required();
+    listCmd->add_flag("--json", list.json, "machine-readable output");
+    auto* listPassword = addKeyOptions(listCmd, list.key);
+
+    auto* testCmd = app.add_subcommand("test", "decode everything and check every CRC-32");
+    testCmd->add_option("FILE", test.file)->required();
+    auto* testPassword = addKeyOptions(testCmd, test.key);
+
+    auto* extractCmd = app.add_subcommand("extract", "unpack into a folder");
+    extractCmd->add_option("FILE", extract.file)->required();
+    extractCmd->add_option("-o,--output", extract.destination, "destination folder")->required();
+    auto* extractPassword = addKeyOptions(extractCmd, extract.key);
+
+    auto* infoCmd = app.add_subcommand("info", "print the settings as a configuration file");
+    infoCmd->add_option("FILE", info.file)->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    list.key.hasPassword = listPassword->count() > 0;
+    test.key.hasPassword = testPassword->count() > 0;
+    extract.key.hasPassword = extractPassword->count() > 0;
+    pack.key.hasPassword = packPassword->count() > 0;
+
+    try {
+        if (*packCmd) runPack(pack);
+        if (*listCmd) runList(list);
+        if (*testCmd) runTest(test);
+        if (*extractCmd) runExtract(extract);
+        if (*infoCmd) runInfo(info);
+    } catch (const CommandError& e) {
+        std::fprintf(stderr, "kvx: %s\n", e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kvx: out of memory\n");
+        return 1;
+    }
+    return 0;
+}

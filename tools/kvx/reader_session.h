@@ -1,0 +1,35 @@
+// An archive reader configured for one command, turning the reader's message
+// codes into one-line errors for the user.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "archive/kvxa_file.h"
+#include "commands.h"
+#include "progress_bar.h"
+
+class ReaderSession {
+public:
+    // Locates the archive in `file` and applies the key options. Throws
+    // CommandError when there is no archive.
+    ReaderSession(const std::string& file, const KeyOptions& key, bool showProgress, const char* progressLabel);
+
+    HvlKVXAFile& reader() { return archive; }
+
+    // Loads the catalogue or throws CommandError with the reader's cause.
+    void loadCatalogue();
+    // Throws CommandError with the first reported cause (or `fallback`).
+    [[noreturn]] void fail(const std::string& fallback);
+
+private:
+    static int onMessage(uint32_t code, const std::string& argument, HvlKVXAFile* reader);
+    static int onProgress(uint64_t done, uint32_t totalLow, uint32_t totalHigh, HvlKVXAFile* reader);
+    std::string describe(uint32_t code, const std::string& argument) const;
+
+    std::string file;
+    HvlKVXAFile archive;
+    std::string firstError;
+    std::string currentFile;
+    std::unique_ptr<ProgressBar> progress;
+};
