@@ -1,0 +1,174 @@
+// What kvx says and leaves behind when things go wrong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/cli_runner.h"
+#include "cli/tree_compare.h"
+#include "core/chunk.h"
+#include "core/memory_stream.h"
+#include "pack/block_encoder.h"
+#include "pack/default_texts.h"
+#include "pack/sfx_writer.h"
+#include "platform/file_stream.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// A packed archive of a few files, with the positions of its parts.
+struct PackedArchive {
+    TempFolder work;
+    std::string source = work.path() + "/src";
+    std::string archive = work.path() + "/a.bin";
+    Bytes bytes;
+    uint64_t headerBody = 0, dataBody = 0, dataSize = 0;
+
+    explicit PackedArchive(std::vector<std::string> extra = {})
+    {
+        writeTree(source, {{"one.txt", std::string(20000, 'x') + "end"}, {"dir/two.txt", "second file"}});
+        std::vector<std::string> args = {"pack", source, "-o", archive, "--no-stub", "-q", "--block-size", "8192"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        CommandResult r = runKvx(args);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        bytes = readFileBytes(archive);
+        HvlMemoryStream stream;
+        stream.attachBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        HvlSChunk root;
+        root.attach(&stream, 0, bytes.size());
+        HvlSChunk* kvxa = root.findChild("KVXA");
+        headerBody = kvxa->findChild("INFO")->findChild("IARC")->bodyOffset();
+        HvlSChunk* data = kvxa->findChild("DATA");
+        dataBody = data->bodyOffset();
+        dataSize = data->bodySize();
+    }
+
+    std::string damaged(const char* name, uint64_t at, uint8_t mask)
+    {
+        Bytes copy = bytes;
+        copy[at] ^= mask;
+        std::string path = work.path() + "/" + name;
+        writeBytes(path, copy);
+        return path;
+    }
+};
+
+void expectFailure(const std::vector<std::string>& args, const std::string& cause)
+{
+    CommandResult r = runKvx(args);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(cause), std::string::npos) << "expected \"" << cause << "\" in: " << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
+}
+
+}  // namespace
+
+TEST(KvxFailures, KeyProblemsAreNamed)
+{
+    PackedArchive packed({"--password", "right"});
+    expectFailure({"test", packed.archive, "-p", "wrong"}, "wrong password");
+    expectFailure({"list", packed.archive}, "enciphered");
+    expectFailure({"extract", packed.archive, "-o", packed.work.path() + "/out", "-k", packed.work.path() + "/nokey"},
+                  "cannot open");
+    EXPECT_EQ(runKvx({"test", packed.archive, "-p", "right"}).exitCode, 0);
+}
+
+TEST(KvxFailures, DamageIsReportedNotExtractedAsSuccess)
+{
+    PackedArchive packed;
+    struct Damage {
+        const char* name;
+        uint64_t at;
+        const char* cause;
+    };
+    const Damage cases[] = {
+        {"header.bin", packed.headerBody + 45, "damaged archive header"},
+        {"block-header.bin", packed.dataBody + 9, "damaged archive"},
+        {"block-body.bin", packed.dataBody + 200, "damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = packed.damaged(c.name, c.at, 0x10);
+        expectFailure({"test", path}, c.cause);
+        expectFailure({"extract", path, "-o", packed.work.path() + "/out-" + c.name}, c.cause);
+    }
+}
+
+TEST(KvxFailures, TruncatedFilesFailCleanly)
+{
+    PackedArchive packed;
+    for (uint64_t keep : {packed.bytes.size() - 1, packed.dataBody + packed.dataSize / 2, packed.dataBody + 10,
+                          uint64_t(40), uint64_t(10)}) {
+        SCOPED_TRACE(keep);
+        std::string path = packed.work.path() + "/cut.bin";
+        writeBytes(path, Bytes(packed.bytes.begin(), packed.bytes.begin() + keep));
+        CommandResult r = runKvx({"extract", path, "-o", packed.work.path() + "/cut-out"});
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("kvx: " + path + ": "), std::string::npos) << r.output;
+    }
+}
+
+TEST(KvxFailures, HostileNamesWriteNothingAnywhere)
+{
+    TempFolder work;
+    for (const char* name : {"..\\evil.txt", "ok\\..\\..\\evil.txt", "C:\\evil.txt", "\\evil.txt", "a:b", "x\\\\y"}) {
+        SCOPED_TRACE(name);
+        std::vector<PackEntry> entries = {{"fine.txt", "", false, 0x20, 0, 4}, {name, "", false, 0x20, 0, 4}};
+        HvlFileStream out;
+        std::string archive = work.path() + "/hostile.bin";
+        ASSERT_TRUE(out.open(archive, HvlFileStream::kReadWriteCreate));
+        ArchiveWriterOptions options;
+        options.encode = [](const uint8_t* d, size_t n) { return BlockEncoder().encode(d, n); };
+        writeSelfExtractor(out, {}, defaultSfxSettings(), entries, options,
+                           [](const PackEntry&, const std::function<void(const uint8_t*, size_t)>& sink) {
+                               sink(reinterpret_cast<const uint8_t*>("evil"), 4);
+                           });
+        out.close();
+        std::string destination = work.path() + "/deep/inside";
+        expectFailure({"extract", archive, "-o", destination}, "unsafe entry name");
+        EXPECT_FALSE(fs::exists(work.path() + "/evil.txt"));
+        EXPECT_FALSE(fs::exists(work.path() + "/deep/evil.txt"));
+        EXPECT_TRUE(fs::is_empty(destination)) << "nothing at all is extracted";
+        fs::remove_all(work.path() + "/deep");
+    }
+}
+
+TEST(KvxFailures, UsageErrorsExitWithTwo)
+{
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {}, {"frobnicate"}, {"pack"}, {"list"}, {"extract", "x.exe"}, {"pack", "a", "-o", "b", "--block-size", "0"},
+             {"pack", "a", "-o", "b", "--level", "ultra"}, {"test", "x", "-p", "a", "-k", "b"}}) {
+        CommandResult r = runKvx(args);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+    }
+}
+
+TEST(KvxFailures, PackFailuresLeaveNoOutput)
+{
+    TempFolder work;
+    std::string output = work.path() + "/out.exe";
+    expectFailure({"pack", work.path() + "/missing", "-o", output, "--no-stub"}, "not a folder");
+    expectFailure({"pack", work.path(), "-o", output, "--stub", work.path() + "/nostub.exe"}, "cannot open the stub");
+    writeTree(work.path() + "/src", {{"a.txt", "a"}});
+    fs::create_symlink("/etc/passwd", work.path() + "/src/link");
+    expectFailure({"pack", work.path() + "/src", "-o", output, "--no-stub"}, "symbolic links");
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_FALSE(fs::exists(output + ".partial"));
+}
+
+TEST(KvxFailures, NotAnArchive)
+{
+    TempFolder work;
+    std::string path = work.path() + "/plain.txt";
+    writeBytes(path, Bytes(5000, 'q'));
+    expectFailure({"list", path}, "no archive found");
+    expectFailure({"list", work.path() + "/absent.exe"}, "cannot open");
+}
