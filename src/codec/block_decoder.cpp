@@ -51,17 +51,17 @@ bool BlockDecoder::decodeBlock(uint8_t* output, uint32_t capacity, const uint8_t
 {
     if (bodySize < 4) return false;
     switch (loadU32(body)) {
-    case kBodyStored:
-        return decodeStored(output, capacity, body, bodySize, produced);
-    case kBodyCoded:
-        return decodeCoded(output, capacity, body, bodySize, produced);
-    case kBodyChannels:
-        if (bodySize < kChannelsHeaderSize) return false;
-        return decodeChannels(output, capacity, body + kChannelsHeaderSize, bodySize - kChannelsHeaderSize,
-                              loadU32(body + kChannelCountOffset), produced);
-    default:
-        // Not decodable: the reader treats it like any other damaged block.
-        return false;
+        case kBodyStored:
+            return decodeStored(output, capacity, body, bodySize, produced);
+        case kBodyCoded:
+            return decodeCoded(output, capacity, body, bodySize, produced);
+        case kBodyChannels:
+            if (bodySize < kChannelsHeaderSize) return false;
+            return decodeChannels(output, capacity, body + kChannelsHeaderSize, bodySize - kChannelsHeaderSize,
+                                  loadU32(body + kChannelCountOffset), produced);
+        default:
+            // Not decodable: the reader treats it like any other damaged block.
+            return false;
     }
 }
 
@@ -82,8 +82,7 @@ bool BlockDecoder::decodeCoded(uint8_t* output, uint32_t capacity, const uint8_t
     if (bodySize < kCodedHeaderSize) return false;
     const CodedHeader header = readCodedHeader(body);
     const uint32_t streamBytes = bodySize - kCodedHeaderSize;
-    if (header.stream1Length > streamBytes || header.stream2Length > streamBytes - header.stream1Length)
-        return false;
+    if (header.stream1Length > streamBytes || header.stream2Length > streamBytes - header.stream1Length) return false;
     if (header.outputSize > capacity) return false;
 
     flags = unpackFlags(header.flags);
@@ -91,8 +90,7 @@ bool BlockDecoder::decodeCoded(uint8_t* output, uint32_t capacity, const uint8_t
     // Without LZP the model output is the block; with it, the literals can
     // never outnumber the output bytes. Either way every buffer is bounded
     // by the caller's capacity.
-    if (flags.lzp ? header.modelLength > header.outputSize : header.modelLength != header.outputSize)
-        return false;
+    if (flags.lzp ? header.modelLength > header.outputSize : header.modelLength != header.outputSize) return false;
     if (flags.bwt && header.modelLength != 0 && header.primaryIndex >= header.modelLength) return false;
 
     if (!runCodedStages(output, body, header)) return false;

@@ -38,7 +38,7 @@ constexpr uint32_t kFlagBwt = 1u << 1;
 constexpr uint32_t kFlagLzp = 1u << 2;
 constexpr uint32_t kFlagDeltaShift = 16;  // 4 bits; only meaningful inside channels
 constexpr uint32_t kFlagDeltaMask = 0xF;
-constexpr uint32_t kMaxDeltaPasses = 2;   // orders above 2 act as 2
+constexpr uint32_t kMaxDeltaPasses = 2;  // orders above 2 act as 2
 
 // LZP stage constants.
 constexpr uint32_t kLzpContexts = 65536;  // last two output bytes, older one high
@@ -77,7 +77,10 @@ constexpr uint32_t kParamRunShift = 20;
 constexpr uint32_t kParamMatchExponentShift = 24;
 constexpr uint32_t kParamLzpRateShift = 28;
 
-inline uint32_t paramField(uint32_t params, uint32_t shift) { return (params >> shift) & 0xF; }
+inline uint32_t paramField(uint32_t params, uint32_t shift)
+{
+    return (params >> shift) & 0xF;
+}
 
 inline CodedParams unpackParams(uint32_t params)
 {

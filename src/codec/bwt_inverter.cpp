@@ -9,7 +9,8 @@ bool BwtInverter::invert(uint8_t* destination, const uint8_t* source, uint32_t l
 
     // Start of each byte value in the sorted first column.
     uint32_t start[256] = {};
-    for (uint32_t i = 0; i < length; ++i) ++start[source[i]];
+    for (uint32_t i = 0; i < length; ++i)
+        ++start[source[i]];
     uint32_t sum = 0;
     for (uint32_t& s : start) {
         const uint32_t count = s;
@@ -21,7 +22,8 @@ bool BwtInverter::invert(uint8_t* destination, const uint8_t* source, uint32_t l
     // position in the last column. Every entry is below length, so the walk
     // below stays inside both arrays.
     std::unique_ptr<uint32_t[]> next(new uint32_t[length]);
-    for (uint32_t i = 0; i < length; ++i) next[start[source[i]]++] = i;
+    for (uint32_t i = 0; i < length; ++i)
+        next[start[source[i]]++] = i;
 
     uint32_t pos = primary;
     for (uint32_t i = 0; i < length; ++i) {

@@ -31,7 +31,26 @@ void undoDelta(uint8_t* bytes, uint32_t count, uint32_t order)
 {
     const uint32_t passes = order < kMaxDeltaPasses ? order : kMaxDeltaPasses;
     for (uint32_t pass = 0; pass < passes; ++pass)
-        for (uint32_t j = 1; j < count; ++j) bytes[j] = static_cast<uint8_t>(bytes[j] + bytes[j - 1]);
+        for (uint32_t j = 1; j < count; ++j)
+            bytes[j] = static_cast<uint8_t>(bytes[j] + bytes[j - 1]);
+}
+
+// Visits the sub-bodies in order as (index, sub-body, its size, its output
+// size); false at the first one that is not a stored or coded body lying
+// inside the body, or when the visitor says stop. Every sub-body takes at
+// least 8 bytes, so a huge channel count ends at the body's end.
+template <class Visit>
+bool walkSubBodies(const uint8_t* subBodies, uint32_t available, uint32_t channelCount, Visit&& visit)
+{
+    uint32_t offset = 0;
+    for (uint32_t i = 0; i < channelCount; ++i) {
+        uint32_t outputSize = 0;
+        const uint64_t size = subBodySize(subBodies + offset, available - offset, outputSize);
+        if (size == 0) return false;
+        if (!visit(i, subBodies + offset, static_cast<uint32_t>(size), outputSize)) return false;
+        offset += static_cast<uint32_t>(size);
+    }
+    return true;
 }
 
 }  // namespace
@@ -39,46 +58,45 @@ void undoDelta(uint8_t* bytes, uint32_t count, uint32_t order)
 bool BlockDecoder::decodeChannels(uint8_t* output, uint32_t capacity, const uint8_t* subBodies, uint32_t available,
                                   uint32_t channelCount, uint32_t& produced)
 {
-    // Check the whole layout first: every sub-body inside the body, the
-    // total within the capacity. Each step consumes at least 8 bytes, so a
-    // huge channel count ends at the body's end.
+    // The whole layout is checked before anything is written: the sub-bodies
+    // lie inside the body, their total fits the capacity, and they tile the
+    // output exactly. Channel i's last byte lands at i + (n - 1) * N; all
+    // positions are distinct, so all below the total means no gaps either.
     uint64_t total = 0;
-    uint32_t offset = 0;
-    for (uint32_t i = 0; i < channelCount; ++i) {
-        uint32_t channelSize = 0;
-        const uint64_t size = subBodySize(subBodies + offset, available - offset, channelSize);
-        if (size == 0) return false;
-        offset += static_cast<uint32_t>(size);
-        total += channelSize;
-    }
-    if (total > capacity) return false;
+    const bool fits =
+        walkSubBodies(subBodies, available, channelCount, [&](uint32_t, const uint8_t*, uint32_t, uint32_t n) {
+            total += n;
+            return true;
+        });
+    if (!fits || total > capacity) return false;
+    const bool tiles =
+        walkSubBodies(subBodies, available, channelCount, [&](uint32_t i, const uint8_t*, uint32_t, uint32_t n) {
+            return n == 0 || i + uint64_t{n - 1} * channelCount < total;
+        });
+    if (!tiles) return false;
 
-    offset = 0;
-    for (uint32_t i = 0; i < channelCount; ++i) {
-        const uint8_t* sub = subBodies + offset;
-        uint32_t channelSize = 0;
-        const uint32_t size = static_cast<uint32_t>(subBodySize(sub, available - offset, channelSize));
-        offset += size;
-        // The channels must tile the output exactly: channel i's last byte
-        // lands at i + (n - 1) * N, which must stay below the total.
-        if (channelSize != 0 && i + uint64_t{channelSize - 1} * channelCount >= total) return false;
+    const bool decoded = walkSubBodies(subBodies, available, channelCount,
+                                       [&](uint32_t i, const uint8_t* sub, uint32_t size, uint32_t channelSize) {
+                                           std::unique_ptr<uint8_t[]> channel(new uint8_t[channelSize]);
+                                           uint32_t n = 0;
+                                           uint32_t deltaOrder = 0;
+                                           if (loadU32(sub) == kBodyStored) {
+                                               if (!decodeStored(channel.get(), channelSize, sub, size, n))
+                                                   return false;
+                                           } else {
+                                               if (!decodeCoded(channel.get(), channelSize, sub, size, n)) return false;
+                                               deltaOrder = flags.deltaOrder;
+                                           }
+                                           undoDelta(channel.get(), n, deltaOrder);
 
-        std::unique_ptr<uint8_t[]> channel(new uint8_t[channelSize]);
-        uint32_t n = 0;
-        uint32_t deltaOrder = 0;
-        if (loadU32(sub) == kBodyStored) {
-            if (!decodeStored(channel.get(), channelSize, sub, size, n)) return false;
-        } else {
-            if (!decodeCoded(channel.get(), channelSize, sub, size, n)) return false;
-            deltaOrder = flags.deltaOrder;
-        }
-        undoDelta(channel.get(), n, deltaOrder);
-
-        // Indices, not pointers: the step after the last byte may pass the end.
-        uint32_t at = i;
-        for (uint32_t j = 0; j < n; ++j, at += channelCount) output[at] = channel[j];
-        progressBase += n;
-    }
+                                           // Indices, not pointers: the step after the last byte may pass the end.
+                                           uint32_t at = i;
+                                           for (uint32_t j = 0; j < n; ++j, at += channelCount)
+                                               output[at] = channel[j];
+                                           progressBase += n;
+                                           return true;
+                                       });
+    if (!decoded) return false;
     produced = static_cast<uint32_t>(total);
     return true;
 }

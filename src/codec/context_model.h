@@ -19,7 +19,7 @@
 
 constexpr uint32_t kProbabilityBits = 12;
 constexpr uint32_t kProbabilityOne = 1u << kProbabilityBits;  // 4096
-constexpr uint32_t kProbabilityHalf = kProbabilityOne / 2;     // every table starts here
+constexpr uint32_t kProbabilityHalf = kProbabilityOne / 2;    // every table starts here
 
 // The standard adaptation: after a 0 move toward 4096, after a 1 toward 0.
 inline void adaptProbability(uint32_t& p, uint32_t bit, uint32_t rate)
@@ -35,7 +35,7 @@ struct ModelParams {
     uint8_t initialByte = 0x00;  // previous byte assumed before the first symbol
     bool plainMode = false;      // false: run mode (symbol + repeat count)
     uint32_t order0Rate = 2;
-    uint32_t reverseRate = 4;    // run mode: order1[symbol] learning the previous symbol
+    uint32_t reverseRate = 4;  // run mode: order1[symbol] learning the previous symbol
     uint32_t order1Rate = 3;
     uint32_t mixerRate = 6;
     uint32_t runRate = 4;
@@ -43,26 +43,30 @@ struct ModelParams {
 
 constexpr uint32_t kRunCountPrefixes = 32;  // prefix positions of one repeat-count code
 constexpr uint32_t kWeightBuckets = 32;
-constexpr uint32_t kEmptyMixBucket = 31;    // bucket used while the previous mix is 0
+constexpr uint32_t kEmptyMixBucket = 31;        // bucket used while the previous mix is 0
 constexpr uint32_t kByteProductOne = 1u << 19;  // 1.0 for the d/e byte products
 constexpr uint32_t kExclusionOne = 1u << 13;    // 1.0 for the exclusion carry (the format divides by 8192)
 
 // All adaptive state of one model stream; about 296 KB, so callers keep it on
 // the heap and `reset` it for every stream.
 struct ContextModel {
-    uint32_t order0[256];              // node 1..255 (entry 0 unused)
-    uint32_t order1[256][256];         // context byte x node
-    uint32_t mixWeights[kWeightBuckets];  // share of order0 in the mix, per bucket
+    uint32_t order0[256];                       // node 1..255 (entry 0 unused)
+    uint32_t order1[256][256];                  // context byte x node
+    uint32_t mixWeights[kWeightBuckets];        // share of order0 in the mix, per bucket
     uint32_t runModel[256][kRunCountPrefixes];  // symbol x repeat-count prefix position
 
     void reset()
     {
-        for (uint32_t& p : order0) p = kProbabilityHalf;
+        for (uint32_t& p : order0)
+            p = kProbabilityHalf;
         for (auto& row : order1)
-            for (uint32_t& p : row) p = kProbabilityHalf;
-        for (uint32_t& p : mixWeights) p = kProbabilityHalf;
+            for (uint32_t& p : row)
+                p = kProbabilityHalf;
+        for (uint32_t& p : mixWeights)
+            p = kProbabilityHalf;
         for (auto& row : runModel)
-            for (uint32_t& p : row) p = kProbabilityHalf;
+            for (uint32_t& p : row)
+                p = kProbabilityHalf;
     }
 };
 
@@ -72,7 +76,8 @@ inline uint32_t weightBucket(uint32_t mix)
 {
     if (mix == 0) return kEmptyMixBucket;
     uint32_t k = 0;
-    while (mix >>= 1) ++k;
+    while (mix >>= 1)
+        ++k;
     return k;
 }
 

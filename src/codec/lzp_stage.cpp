@@ -3,7 +3,6 @@
 #include "codec/block_decoder.h"
 #include "codec/range_decoder.h"
 
-
 namespace {
 
 constexpr uint32_t kNoPosition = 0xFFFFFFFF;  // context not seen yet
@@ -17,9 +16,12 @@ struct LzpState {
 
     explicit LzpState(uint32_t* positionTable) : lastPosition(positionTable)
     {
-        for (uint32_t& p : literalRunModel) p = kProbabilityHalf;
-        for (uint32_t& p : matchLengthModel) p = kProbabilityHalf;
-        for (uint32_t i = 0; i < kLzpContexts; ++i) lastPosition[i] = kNoPosition;
+        for (uint32_t& p : literalRunModel)
+            p = kProbabilityHalf;
+        for (uint32_t& p : matchLengthModel)
+            p = kProbabilityHalf;
+        for (uint32_t i = 0; i < kLzpContexts; ++i)
+            lastPosition[i] = kNoPosition;
     }
 
     void emit(uint8_t* output, uint32_t pos, uint8_t byte)
@@ -52,7 +54,8 @@ bool BlockDecoder::decodeLzp(uint8_t* output, const uint8_t* literals, uint32_t 
             ok = false;
             break;
         }
-        for (uint32_t i = 0; i < run; ++i) state.emit(output, pos++, literals[nextLiteral++]);
+        for (uint32_t i = 0; i < run; ++i)
+            state.emit(output, pos++, literals[nextLiteral++]);
         if (pos >= length) break;
 
         const uint32_t extra = decoder.decodeNumber(state.matchLengthModel, kNumberPrefixes, rate);

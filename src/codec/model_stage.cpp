@@ -27,8 +27,7 @@ bool BlockDecoder::decodeModel(uint8_t* output, HvlMemoryStream& stream, uint32_
         if (settings.plainMode) {
             output[pos++] = static_cast<uint8_t>(symbol);
         } else {
-            const uint32_t repeats =
-                decoder.decodeNumber(tables.runModel[symbol], kRunCountPrefixes, settings.runRate);
+            const uint32_t repeats = decoder.decodeNumber(tables.runModel[symbol], kRunCountPrefixes, settings.runRate);
             // repeats + 1 bytes must fit; a longer run means a corrupt stream.
             if (repeats >= length - pos) {
                 ok = false;

@@ -10,13 +10,13 @@
 
 namespace {
 
-// The largest block the archive writer produces, plus slack.
+// A large block buffer (4 MiB plus slack), as the archive reader passes.
 constexpr uint32_t kLargeCapacity = 4 * 1024 * 1024 + 1056;
 
 uint32_t decodeWithCapacity(BlockDecoder& decoder, const uint8_t* body, uint32_t size, uint32_t capacity,
                             std::unique_ptr<uint8_t[]>& output)
 {
-    output.reset(new uint8_t[capacity ? capacity : 1]);
+    output.reset(new uint8_t[capacity]);  // zero bytes too: any write is caught
     const uint32_t produced = decoder.decode(output.get(), capacity, body, size, 0);
     if (produced > capacity) std::abort();
     return produced;

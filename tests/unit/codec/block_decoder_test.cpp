@@ -44,7 +44,10 @@ Decoded decodeBody(const Bytes& body, size_t capacity)
     return decodeBody(decoder, body, capacity);
 }
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 // Coded body in run mode with default rates, optionally a delta channel.
 Bytes runCodedBody(const std::vector<RunSymbol>& runs, uint32_t outputSize, uint32_t deltaOrder = 0)
@@ -77,7 +80,10 @@ Bytes lzpCodedBody(const std::string& literals, const std::vector<uint32_t>& con
                      encodeLzpControl(control, params.lzpRate));
 }
 
-void patchU32(Bytes& body, size_t offset, uint32_t value) { storeU32(body.data() + offset, value); }
+void patchU32(Bytes& body, size_t offset, uint32_t value)
+{
+    storeU32(body.data() + offset, value);
+}
 
 struct ProgressLog {
     std::vector<uint32_t> done;
@@ -119,7 +125,8 @@ TEST(BlockDecoder, CodedBodyWithLzpStage)
 {
     const Decoded d = decodeBody(lzpCodedBody("ababXY", {4, 2, 0, 0, 2}, 16), 16);
     ASSERT_FALSE(d.malformed);
-    EXPECT_EQ(d.output, bytesOf("ababababababab" "XY"));
+    EXPECT_EQ(d.output, bytesOf("ababababababab"
+                                "XY"));
 }
 
 TEST(BlockDecoder, ChannelsInterleaveInChannelOrder)
@@ -151,10 +158,8 @@ TEST(BlockDecoder, DeltaOrdersOfAChannel)
         Bytes expected;
     };
     const Case cases[] = {
-        {0, {0x05, 0x01, 0x01}},
-        {1, {0x05, 0x06, 0x07}},
-        {2, {0x05, 0x0B, 0x12}},
-        {3, {0x05, 0x0B, 0x12}},   // above 2 acts as 2
+        {0, {0x05, 0x01, 0x01}},  {1, {0x05, 0x06, 0x07}},
+        {2, {0x05, 0x0B, 0x12}},  {3, {0x05, 0x0B, 0x12}},  // above 2 acts as 2
         {15, {0x05, 0x0B, 0x12}},
     };
     for (const Case& c : cases) {

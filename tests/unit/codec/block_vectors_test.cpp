@@ -121,8 +121,10 @@ std::vector<size_t> truncationLengths(size_t size)
 {
     std::vector<size_t> lengths;
     const size_t step = size <= 600 ? 1 : size / 300;
-    for (size_t n = 0; n < size; n += step) lengths.push_back(n);
-    for (size_t n = size > 40 ? size - 40 : 0; n < size; ++n) lengths.push_back(n);
+    for (size_t n = 0; n < size; n += step)
+        lengths.push_back(n);
+    for (size_t n = size > 40 ? size - 40 : 0; n < size; ++n)
+        lengths.push_back(n);
     return lengths;
 }
 

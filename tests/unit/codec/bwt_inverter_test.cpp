@@ -14,7 +14,8 @@ Bytes forwardBwt(const Bytes& text, uint32_t& primary)
 {
     const size_t n = text.size();
     std::vector<uint32_t> rows(n);
-    for (uint32_t i = 0; i < n; ++i) rows[i] = i;
+    for (uint32_t i = 0; i < n; ++i)
+        rows[i] = i;
     std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) {
         for (size_t k = 0; k < n; ++k) {
             const uint8_t x = text[(a + k) % n];
@@ -51,7 +52,8 @@ TEST(BwtInverter, SingleByte)
 
 TEST(BwtInverter, UndoesTheForwardTransform)
 {
-    for (const Bytes& text : {pseudoRandomBytes(500, 1), Bytes(300, 'z'), readFileBytes(vectorPath("blocks/model-run-text.out"))}) {
+    for (const Bytes& text :
+         {pseudoRandomBytes(500, 1), Bytes(300, 'z'), readFileBytes(vectorPath("blocks/model-run-text.out"))}) {
         Bytes sample(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(text.size(), 700)));
         uint32_t primary = 0;
         const Bytes last = forwardBwt(sample, primary);

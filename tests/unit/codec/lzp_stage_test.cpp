@@ -13,15 +13,18 @@
 
 namespace {
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 class LzpStage : public ::testing::Test {
 protected:
     // Decodes `length` bytes from the literals and the control values
     // (literal run, match extra, literal run, ...) with minimum match
     // 1 << exponent into a guarded buffer; the stage's verdict.
-    bool run(const std::string& literals, const std::vector<uint32_t>& control, uint32_t length,
-             uint32_t exponent = 2, uint32_t rate = 4)
+    bool run(const std::string& literals, const std::vector<uint32_t>& control, uint32_t length, uint32_t exponent = 2,
+             uint32_t rate = 4)
     {
         CodedParams settings;
         settings.matchExponent = exponent;
@@ -67,7 +70,9 @@ TEST_F(LzpStage, MatchCopiesItsOwnOutput)
 TEST_F(LzpStage, BackToBackMatchesUseAnEmptyLiteralRun)
 {
     ASSERT_TRUE(run("ababXY", {4, 2, 0, 0, 2}, 16));
-    EXPECT_EQ(text(), "ababababababab" "XY");
+    EXPECT_EQ(text(),
+              "ababababababab"
+              "XY");
 }
 
 // The context table remembers the latest position, so a second
@@ -77,7 +82,9 @@ TEST_F(LzpStage, MatchFollowsTheLatestOccurrence)
     // Contexts: "xa" is followed by 'b' first, then by 'c'; the match after
     // the final "xa" copies from the 'c' onward.
     ASSERT_TRUE(run("xabxacqqxa", {10, 0}, 14));
-    EXPECT_EQ(text(), "xabxacqqxa" "cqqx");
+    EXPECT_EQ(text(),
+              "xabxacqqxa"
+              "cqqx");
 }
 
 TEST_F(LzpStage, MinimumMatchFollowsTheExponent)

@@ -73,7 +73,8 @@ Bytes textBytes(size_t size)
     Bytes text;
     for (uint32_t i = 0; text.size() < size; ++i) {
         const char* w = words[(i * 7 + i / 5) % 8];
-        while (*w && text.size() < size) text.push_back(static_cast<uint8_t>(*w++));
+        while (*w && text.size() < size)
+            text.push_back(static_cast<uint8_t>(*w++));
     }
     return text;
 }

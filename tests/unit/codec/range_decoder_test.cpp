@@ -57,7 +57,8 @@ TEST(RangeDecoder, RangeOfExactly0x800000IsRenormalised)
 TEST(RangeDecoder, ProbabilityZeroAlwaysDecodesOne)
 {
     StartedDecoder d(pseudoRandomBytes(64, 7));
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(d.decoder.decodeBit(0), 1u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(d.decoder.decodeBit(0), 1u);
 }
 
 TEST(RangeDecoder, RawBitsOfZeroLengthReadNothing)
@@ -74,9 +75,11 @@ TEST(RangeDecoder, AllZeroPrefixGivesTwoToThe31PlusRawBits)
 {
     StartedDecoder d(Bytes(64, 0x00));
     uint32_t probs[32];
-    for (uint32_t& p : probs) p = 2048;
+    for (uint32_t& p : probs)
+        p = 2048;
     EXPECT_EQ(d.decoder.decodeNumber(probs, 32, 4), 0x80000000u);  // raw bits of a zero code are 0
-    for (uint32_t p : probs) EXPECT_EQ(p, 2048u + (2048u >> 4));    // every prefix position saw a 0
+    for (uint32_t p : probs)
+        EXPECT_EQ(p, 2048u + (2048u >> 4));  // every prefix position saw a 0
 }
 
 TEST(RangeDecoder, NumberWithNonPositiveCountIsZero)
@@ -96,23 +99,28 @@ TEST(RangeDecoder, NumberPrefixLengthsAndTheirRawBits)
         uint32_t value;
         uint32_t prefixZeros;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {16, 5}, {31, 5}, {12345, 14}, {0x7FFFFFFF, 31},
-                          {0x80000000u, 32}, {0xFFFFFFFFu, 32}};
+    const Case cases[] = {
+        {0, 0},           {1, 1}, {2, 2}, {3, 2}, {16, 5}, {31, 5}, {12345, 14}, {0x7FFFFFFF, 31}, {0x80000000u, 32},
+        {0xFFFFFFFFu, 32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         uint32_t encodeProbs[32];
-        for (uint32_t& p : encodeProbs) p = 2048;
+        for (uint32_t& p : encodeProbs)
+            p = 2048;
         TestRangeEncoder encoder;
         encoder.encodeNumber(encodeProbs, 32, 5, c.value);
         encoder.encodeBit(1000, 1);  // a marker after the number
         StartedDecoder d(encoder.finish());
 
         uint32_t probs[32];
-        for (uint32_t& p : probs) p = 2048;
+        for (uint32_t& p : probs)
+            p = 2048;
         EXPECT_EQ(d.decoder.decodeNumber(probs, 32, 5), c.value);
         EXPECT_EQ(d.decoder.decodeBit(1000), 1u);
         for (uint32_t i = 0; i < 32; ++i) {
-            const uint32_t expected = i < c.prefixZeros ? 2048 + (2048 >> 5) : i == c.prefixZeros ? 2048 - (2048 >> 5) : 2048;
+            const uint32_t expected = i < c.prefixZeros    ? 2048 + (2048 >> 5)
+                                      : i == c.prefixZeros ? 2048 - (2048 >> 5)
+                                                           : 2048;
             EXPECT_EQ(probs[i], expected) << "prefix position " << i;
         }
         EXPECT_EQ(d.decoder.bytesPastEnd(), 0u);
@@ -125,7 +133,8 @@ TEST(RangeDecoder, MixedSequenceRoundTrips)
 {
     const Bytes noise = pseudoRandomBytes(3000, 11);
     uint32_t encodeProbs[32];
-    for (uint32_t& p : encodeProbs) p = 2048;
+    for (uint32_t& p : encodeProbs)
+        p = 2048;
     TestRangeEncoder encoder;
     for (size_t i = 0; i < noise.size(); i += 3) {
         const uint32_t p0 = 1u + (noise[i] * 4095u) / 255u;
@@ -137,7 +146,8 @@ TEST(RangeDecoder, MixedSequenceRoundTrips)
 
     StartedDecoder d(coded);
     uint32_t probs[32];
-    for (uint32_t& p : probs) p = 2048;
+    for (uint32_t& p : probs)
+        p = 2048;
     for (size_t i = 0; i < noise.size(); i += 3) {
         const uint32_t p0 = 1u + (noise[i] * 4095u) / 255u;
         ASSERT_EQ(d.decoder.decodeBit(p0), noise[i + 1] & 1u) << i;

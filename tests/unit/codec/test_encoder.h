@@ -48,7 +48,8 @@ public:
     void encodeNumber(uint32_t* probs, uint32_t count, uint32_t shift, uint32_t value)
     {
         uint32_t k = 0;
-        while (k < 32 && (value >> k) != 0) ++k;  // bit length
+        while (k < 32 && (value >> k) != 0)
+            ++k;  // bit length
         for (uint32_t i = 0; i < k && i < count; ++i) {
             encodeBit(probs[i], 0);
             adaptProbability(probs[i], 0, shift);
@@ -62,7 +63,8 @@ public:
 
     Bytes finish()
     {
-        for (int i = 0; i < 5; ++i) shiftLow();
+        for (int i = 0; i < 5; ++i)
+            shiftLow();
         return out;
     }
 
@@ -150,7 +152,8 @@ inline std::vector<RunSymbol> runsOf(const Bytes& data)
     std::vector<RunSymbol> runs;
     for (size_t i = 0; i < data.size();) {
         size_t j = i + 1;
-        while (j < data.size() && data[j] == data[i]) ++j;
+        while (j < data.size() && data[j] == data[i])
+            ++j;
         runs.emplace_back(data[i], static_cast<uint32_t>(j - i - 1));
         i = j;
     }
@@ -163,8 +166,10 @@ inline Bytes encodeLzpControl(const std::vector<uint32_t>& runsAndMatches, uint3
 {
     uint32_t literalRunModel[kNumberPrefixes];
     uint32_t matchLengthModel[kNumberPrefixes];
-    for (uint32_t& p : literalRunModel) p = kProbabilityHalf;
-    for (uint32_t& p : matchLengthModel) p = kProbabilityHalf;
+    for (uint32_t& p : literalRunModel)
+        p = kProbabilityHalf;
+    for (uint32_t& p : matchLengthModel)
+        p = kProbabilityHalf;
     TestRangeEncoder encoder;
     for (size_t i = 0; i < runsAndMatches.size(); ++i) {
         uint32_t* model = (i % 2 == 0) ? literalRunModel : matchLengthModel;
@@ -229,6 +234,7 @@ inline Bytes channelsBody(const std::vector<Bytes>& subBodies)
     Bytes body;
     appendU32(body, kBodyChannels);
     appendU32(body, static_cast<uint32_t>(subBodies.size()));
-    for (const Bytes& sub : subBodies) appendBytes(body, sub);
+    for (const Bytes& sub : subBodies)
+        appendBytes(body, sub);
     return body;
 }
