@@ -1,17 +1,22 @@
 // Block codec benchmark: the file is cut into 4 MiB blocks as the archive
-// writer cuts it, every block is encoded with BlockEncoder, then all bodies
+// writer cuts it (or smaller ones, to see what block size costs and buys),
+// every block is encoded with BlockEncoder, then all bodies
 // are decoded with BlockDecoder and compared with the input.
 //
-// Usage: kvx_codec_bench [--level 0..3] [--repeat N] [--verbose] FILE
-// Prints one line: "codec INPUT_BYTES COMPRESSED_BYTES ENCODE_SECONDS DECODE_SECONDS"
-// where COMPRESSED_BYTES counts every block as the archive stores it (a
-// 32-byte chunk header and the body padded to 16 bytes), and the times are wall-clock seconds (decode: the fastest of N
-// passes, default 1). Exit status 1 when a block does not decode back.
+// Usage: kvx_codec_bench [--level 0..3] [--repeat N] [--block-size BYTES] [--verbose] FILE
+// Prints one line:
+//   "codec INPUT_BYTES COMPRESSED_BYTES ENCODE_WALL DECODE_WALL ENCODE_CPU DECODE_CPU"
+// COMPRESSED_BYTES counts every block as the archive stores it (a 32-byte
+// chunk header and the body padded to 16 bytes). Times are seconds of wall
+// clock and of process CPU time; decoding is run N times (default 1) and the
+// fastest pass of each kind is reported. Exit status 1 when a block does not
+// decode back.
 #include "codec/block_decoder.h"
 #include "pack/block_encoder.h"
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +32,7 @@ struct Options {
     EncoderLevel level = EncoderLevel::Normal;
     bool verbose = false;
     int repeat = 1;
+    size_t blockSize = BlockEncoder::kMaxBlockSize;  // the archive writer's block size
     const char* path = nullptr;
 };
 
@@ -40,6 +46,10 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             options.repeat = std::atoi(argv[++i]);
             if (options.repeat < 1) return false;
+        } else if (std::strcmp(argv[i], "--block-size") == 0 && i + 1 < argc) {
+            const long size = std::atol(argv[++i]);
+            if (size < 1 || static_cast<size_t>(size) > BlockEncoder::kMaxBlockSize) return false;
+            options.blockSize = static_cast<size_t>(size);
         } else if (std::strcmp(argv[i], "--verbose") == 0) {
             options.verbose = true;
         } else if (!options.path && argv[i][0] != '-') {
@@ -68,23 +78,32 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
 // Decodes every body into one buffer as the reader would; false when the
 // result differs from the input.
-bool decodeAndCompare(const std::vector<ByteVector>& bodies, const std::vector<uint8_t>& input, double& seconds)
+bool decodeAndCompare(const std::vector<ByteVector>& bodies, const std::vector<uint8_t>& input, size_t blockSize,
+                      Timing& timing)
 {
     std::vector<uint8_t> output(input.size());
     BlockDecoder decoder;
+    const double cpuStart = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     size_t offset = 0;
     bool ok = true;
     for (const ByteVector& body : bodies) {
-        const size_t capacity = std::min(BlockEncoder::kMaxBlockSize, output.size() - offset);
+        const size_t capacity = std::min(blockSize, output.size() - offset);
         const uint32_t produced = decoder.decode(output.data() + offset, static_cast<uint32_t>(capacity), body.data(),
                                                  static_cast<uint32_t>(body.size()), 0);
         ok = ok && produced == capacity && !decoder.lastBodyMalformed();
         offset += produced;
     }
-    seconds = secondsSince(start);
+    timing = {secondsSince(start), cpuSeconds() - cpuStart};
     return ok && offset == input.size() && output == input;
 }
 
@@ -94,7 +113,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: kvx_codec_bench [--level 0..3] [--repeat N] [--verbose] FILE\n");
+        std::fprintf(stderr, "usage: kvx_codec_bench [--level 0..3] [--repeat N] [--block-size BYTES] [--verbose] FILE\n");
         return 2;
     }
     std::vector<uint8_t> input;
@@ -108,9 +127,10 @@ int main(int argc, char** argv)
     BlockEncoder encoder({options.level, false});
     std::vector<ByteVector> bodies;
     size_t compressed = 0;
+    const double encodeCpuStart = cpuSeconds();
     const auto encodeStart = std::chrono::steady_clock::now();
-    for (size_t offset = 0; offset < input.size(); offset += BlockEncoder::kMaxBlockSize) {
-        const size_t length = std::min(BlockEncoder::kMaxBlockSize, input.size() - offset);
+    for (size_t offset = 0; offset < input.size(); offset += options.blockSize) {
+        const size_t length = std::min(options.blockSize, input.size() - offset);
         const auto blockStart = std::chrono::steady_clock::now();
         bodies.push_back(encoder.encode(input.data() + offset, length));
         compressed += kChunkHeaderSize + (bodies.back().size() + kChunkAlignment - 1) / kChunkAlignment * kChunkAlignment;
@@ -118,17 +138,19 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "block %zu: %zu -> %zu  %.2fs  %s\n", bodies.size() - 1, length, bodies.back().size(),
                          secondsSince(blockStart), encoder.lastChoice().c_str());
     }
-    const double encodeSeconds = secondsSince(encodeStart);
+    const Timing encoding = {secondsSince(encodeStart), cpuSeconds() - encodeCpuStart};
 
-    double decodeSeconds = 0;
+    Timing decoding;
     for (int pass = 0; pass < options.repeat; ++pass) {
-        double seconds = 0;
-        if (!decodeAndCompare(bodies, input, seconds)) {
+        Timing timing;
+        if (!decodeAndCompare(bodies, input, options.blockSize, timing)) {
             std::fprintf(stderr, "kvx_codec_bench: decoded data differs from the input\n");
             return 1;
         }
-        if (pass == 0 || seconds < decodeSeconds) decodeSeconds = seconds;
+        if (pass == 0 || timing.wall < decoding.wall) decoding.wall = timing.wall;
+        if (pass == 0 || timing.cpu < decoding.cpu) decoding.cpu = timing.cpu;
     }
-    std::printf("codec %zu %zu %.3f %.3f\n", input.size(), compressed, encodeSeconds, decodeSeconds);
+    std::printf("codec %zu %zu %.3f %.3f %.3f %.3f\n", input.size(), compressed, encoding.wall, decoding.wall,
+                encoding.cpu, decoding.cpu);
     return 0;
 }

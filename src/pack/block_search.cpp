@@ -2,6 +2,7 @@
 
 #include "pack/channel_splitter.h"
 #include "pack/coded_body_encoder.h"
+#include "pack/model_encoder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,37 +40,33 @@ const ModelParams kUntransformedFirst = rates(true, 3, 4, 3, 6, 4);
 const ModelParams kUntransformedMore[] = {rates(false, 2, 4, 3, 6, 4), rates(true, 4, 4, 4, 5, 4)};
 
 struct LevelPlan {
-    std::vector<Chain> chains;
-    bool moreRateSets;
-    bool refineRates;
-    bool channelsAlways;  // otherwise only where records are likely
-    bool channels;
+    std::vector<Chain> chains;  // each tried with its first rate set
+    bool moreRateSets = false;  // the other rate sets on the winning chain
+    bool refineRates = false;   // then a descent over single rates
+    bool channels = false;      // interleaved channels where records are likely...
+    bool channelsAlways = false;  // ...or for every channel count
 };
 
 LevelPlan planFor(EncoderLevel level)
 {
+    constexpr Chain bwt = {true, false, 0};
+    constexpr Chain model = {false, false, 0};
+    auto lzpBwt = [](uint32_t exponent) { return Chain{true, true, exponent}; };
     switch (level) {
     case EncoderLevel::Store:
-        return {{}, false, false, false, false};
+        return {};
     case EncoderLevel::Fast:
-        return {{{true, true, 8}}, false, false, false, false};
+        return {.chains = {lzpBwt(8)}};
     case EncoderLevel::Normal:
-        return {{{true, false, 0}, {true, true, 6}, {true, true, 8}, {false, false, 0}}, true, false, false, true};
+        return {.chains = {bwt, lzpBwt(6), lzpBwt(8), model}, .moreRateSets = true, .channels = true};
     case EncoderLevel::Thorough:
         break;
     }
-    return {{{true, false, 0},
-             {true, true, 5},
-             {true, true, 6},
-             {true, true, 7},
-             {true, true, 8},
-             {true, true, 10},
-             {false, true, 5},
-             {false, false, 0}},
-            true,
-            true,
-            true,
-            true};
+    return {.chains = {bwt, lzpBwt(5), lzpBwt(6), lzpBwt(7), lzpBwt(8), lzpBwt(10), Chain{false, true, 5}, model},
+            .moreRateSets = true,
+            .refineRates = true,
+            .channels = true,
+            .channelsAlways = true};
 }
 
 std::string describeModel(const ModelParams& p)
@@ -102,9 +99,10 @@ struct Best {
 };
 
 // Tries one model setting on a staged input; returns the body size.
-size_t tryModel(Best& best, const StagedInput& staged, const ModelParams& model, const std::string& chainName,
+size_t tryModel(Best& best, const StagedInput& staged, ModelParams model, const std::string& chainName,
                 uint32_t deltaOrder = 0)
 {
+    model.initialByte = preferredInitialByte(staged.modelInput.data(), staged.modelInput.size());
     ByteVector body = encodeStaged(staged, model, deltaOrder);
     const size_t size = body.size();
     best.offer(std::move(body), chainName + " " + describeModel(model));
@@ -146,29 +144,29 @@ struct ChainResult {
 
 void searchChains(Best& best, const uint8_t* data, size_t length, const LevelPlan& plan)
 {
-    // Every chain gets its first guess; only the winning chain gets the
-    // further rate sets, so each BWT is computed once and dropped early.
-    const Chain* winner = nullptr;
+    // Every chain gets its first guess; only the winning chain, kept from
+    // its first run, gets the further rate sets.
+    StagedInput winner;
+    std::string winnerName;
     ChainResult winning;
     for (const Chain& chain : plan.chains) {
-        const StagedInput staged = runStages(data, length, chain.bwt, chain.lzp, chain.matchExponent, kLzpRate);
+        StagedInput staged = runStages(data, length, chain.bwt, chain.lzp, chain.matchExponent, kLzpRate);
         const ModelParams& first = chain.bwt ? kTransformedFirst : kUntransformedFirst;
         const size_t size = tryModel(best, staged, first, describeChain(chain));
         if (size < winning.size) {
             winning = {size, first};
-            winner = &chain;
+            winner = std::move(staged);
+            winnerName = describeChain(chain);
         }
     }
-    if (!winner || !plan.moreRateSets) return;
+    if (winnerName.empty() || !plan.moreRateSets) return;
 
-    const StagedInput staged = runStages(data, length, winner->bwt, winner->lzp, winner->matchExponent, kLzpRate);
-    const std::string name = describeChain(*winner);
-    const auto& more = winner->bwt ? kTransformedMore : kUntransformedMore;
+    const auto& more = winner.bwt ? kTransformedMore : kUntransformedMore;
     for (const ModelParams& model : more) {
-        const size_t size = tryModel(best, staged, model, name);
+        const size_t size = tryModel(best, winner, model, winnerName);
         if (size < winning.size) winning = {size, model};
     }
-    if (plan.refineRates) refineRates(best, staged, winning.model, winning.size, name);
+    if (plan.refineRates) refineRates(best, winner, winning.model, winning.size, winnerName);
 }
 
 // One channel: stored or the better of a few coded recipes.
@@ -219,11 +217,9 @@ void tryChannels(Best& best, const uint8_t* data, size_t length, uint32_t count,
     std::vector<uint32_t> deltas = {0, 1, 2};
     if (length > kChannelSampleThreshold) {
         const ByteVector sample = sampleOf(data, length);
-        CodingRecipe reference;
-        reference.bwt = true;
-        reference.params.model = kTransformedFirst;
-        const double referenceSize =
-            static_cast<double>(encodeCodedBody(sample.data(), sample.size(), reference).size());
+        const StagedInput staged = runStages(sample.data(), sample.size(), true, false, 0, kLzpRate);
+        Best reference;
+        const double referenceSize = static_cast<double>(tryModel(reference, staged, kTransformedFirst, ""));
         size_t bestSize = SIZE_MAX;
         uint32_t bestDelta = 0;
         for (uint32_t delta : deltas) {

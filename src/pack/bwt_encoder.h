@@ -11,5 +11,9 @@ struct BwtOutput {
     uint32_t primaryIndex = 0;        // row of the text itself among the sorted rotations
 };
 
-// `length` must be below 2^30 (suffix sorting runs on the doubled text).
-BwtOutput forwardBwt(const uint8_t* data, size_t length);
+// How many bytes of the text's start are appended before suffix sorting; see
+// forwardBwt. Small values only make the fallback more likely.
+constexpr size_t kBwtDefaultWrap = 4096;
+
+// `length` must be below 2^30.
+BwtOutput forwardBwt(const uint8_t* data, size_t length, size_t wrapLength = kBwtDefaultWrap);

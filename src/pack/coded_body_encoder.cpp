@@ -31,8 +31,7 @@ StagedInput runStages(const uint8_t* data, size_t length, bool bwt, bool lzp, ui
     return staged;
 }
 
-ByteVector encodeStaged(const StagedInput& staged, const ModelParams& model, uint32_t deltaOrder,
-                        bool keepInitialByte)
+ByteVector encodeStaged(const StagedInput& staged, const ModelParams& model, uint32_t deltaOrder)
 {
     CodedBodyParts parts;
     parts.outputSize = staged.outputSize;
@@ -40,8 +39,6 @@ ByteVector encodeStaged(const StagedInput& staged, const ModelParams& model, uin
     parts.flags.lzp = staged.lzp;
     parts.flags.deltaOrder = deltaOrder;
     parts.params.model = model;
-    if (!model.plainMode && !keepInitialByte)
-        parts.params.model.initialByte = preferredInitialByte(staged.modelInput.data(), staged.modelInput.size());
     if (staged.lzp) {
         parts.params.matchExponent = staged.matchExponent;
         parts.params.lzpRate = staged.lzpRate;
@@ -53,10 +50,9 @@ ByteVector encodeStaged(const StagedInput& staged, const ModelParams& model, uin
     return writeCodedBody(parts);
 }
 
-ByteVector encodeCodedBody(const uint8_t* data, size_t length, const CodingRecipe& recipe, uint32_t deltaOrder,
-                           bool keepInitialByte)
+ByteVector encodeCodedBody(const uint8_t* data, size_t length, const CodingRecipe& recipe, uint32_t deltaOrder)
 {
     const StagedInput staged =
         runStages(data, length, recipe.bwt, recipe.lzp, recipe.params.matchExponent, recipe.params.lzpRate);
-    return encodeStaged(staged, recipe.params.model, deltaOrder, keepInitialByte);
+    return encodeStaged(staged, recipe.params.model, deltaOrder);
 }

@@ -32,12 +32,10 @@ struct StagedInput {
 StagedInput runStages(const uint8_t* data, size_t length, bool bwt, bool lzp, uint32_t matchExponent,
                       uint32_t lzpRate);
 
-// A coded body from staged input and model settings. In run mode the initial
-// byte is chosen from the data unless `keepInitialByte`.
-ByteVector encodeStaged(const StagedInput& staged, const ModelParams& model, uint32_t deltaOrder = 0,
-                        bool keepInitialByte = false);
+// A coded body from staged input and model settings (used as given; see
+// preferredInitialByte for run mode). `deltaOrder` is only written to the
+// header: the caller has delta-coded the data already.
+ByteVector encodeStaged(const StagedInput& staged, const ModelParams& model, uint32_t deltaOrder = 0);
 
-// Both steps at once; `deltaOrder` is only written to the header (the caller
-// has delta-coded the data already).
-ByteVector encodeCodedBody(const uint8_t* data, size_t length, const CodingRecipe& recipe, uint32_t deltaOrder = 0,
-                           bool keepInitialByte = false);
+// Both steps at once.
+ByteVector encodeCodedBody(const uint8_t* data, size_t length, const CodingRecipe& recipe, uint32_t deltaOrder = 0);

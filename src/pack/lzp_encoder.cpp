@@ -34,7 +34,8 @@ size_t matchLength(const uint8_t* data, size_t length, size_t source, size_t pos
 
 LzpOutput encodeLzp(const uint8_t* data, size_t length, uint32_t matchExponent, uint32_t lzpRate)
 {
-    if (matchExponent > 15 || lzpRate < 1 || lzpRate > 15 || length > UINT32_MAX) std::abort();
+    // Positions are kept as int32 with -1 for "not seen".
+    if (matchExponent > 15 || lzpRate < 1 || lzpRate > 15 || length > INT32_MAX) std::abort();
     const size_t minimumMatch = size_t{1} << matchExponent;
 
     LzpOutput result;

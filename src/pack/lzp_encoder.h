@@ -17,5 +17,6 @@ struct LzpOutput {
 // Greedy parse: at each position, the bytes that followed the last occurrence
 // of the current two-byte context are compared with what comes next; a
 // comparison of at least 2^matchExponent bytes becomes a match. `lzpRate`
-// (1..15) is the adaptation shift of the two length models.
+// (1..15) is the adaptation shift of the two length models; `length` must
+// be below 2^31.
 LzpOutput encodeLzp(const uint8_t* data, size_t length, uint32_t matchExponent, uint32_t lzpRate);

@@ -2,6 +2,7 @@
 
 #include "pack/range_encoder.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <memory>
 
@@ -32,7 +33,8 @@ uint8_t preferredInitialByte(const uint8_t* data, size_t length)
 
 std::vector<uint8_t> encodeModelStream(const uint8_t* data, size_t length, const ModelParams& params)
 {
-    if (!modelParamsUsable(params)) std::abort();
+    // Run lengths are coded as u32 counts; bodies are far smaller anyway.
+    if (!modelParamsUsable(params) || length > UINT32_MAX) std::abort();
     auto model = std::make_unique<ContextModel>();
     model->reset();
     RangeEncoder encoder;
@@ -48,6 +50,9 @@ std::vector<uint8_t> encodeModelStream(const uint8_t* data, size_t length, const
             encoder.encodeBit(p0, bit);
             return bit;
         };
+        // Maximal runs: after the first symbol a run-mode symbol always
+        // differs from prev, the byte excluded from order 0.
+        assert(params.plainMode || pos == 0 || symbol != prev);
         codeSymbol(*model, params, prev, mix, codeBit);
         if (params.plainMode) {
             pos += 1;

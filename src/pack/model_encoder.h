@@ -12,8 +12,9 @@
 // bytes becomes one symbol and its repeat count. Every rate must be 1..15.
 std::vector<uint8_t> encodeModelStream(const uint8_t* data, size_t length, const ModelParams& params);
 
-// The initial byte that suits run mode for this data: the first symbol is
-// coded with the initial byte excluded from order 0, so it should differ.
+// The initial byte that suits this data: in run mode the first symbol is
+// coded with the initial byte excluded from order 0, so it should differ
+// (in plain mode it only picks the first context row, 0x00 or 0xFF).
 uint8_t preferredInitialByte(const uint8_t* data, size_t length);
 
 bool modelParamsUsable(const ModelParams& params);

@@ -3,17 +3,8 @@
 #include "codec/context_model.h"
 
 #include <cassert>
-#include <cstdlib>
 
 RangeEncoder::RangeEncoder() { out.push_back(0); }
-
-void RangeEncoder::checkPossible(uint32_t width)
-{
-    // A zero-width side means the model gave a certain outcome the other way;
-    // the stream would decode something else. Never data-dependent in a
-    // correct encoder, so stop hard rather than write a wrong body.
-    if (width == 0) std::abort();
-}
 
 void RangeEncoder::shiftOutTopByte()
 {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 class RangeEncoder {
@@ -60,7 +61,14 @@ private:
         }
     }
     void shiftOutTopByte();
-    static void checkPossible(uint32_t width);
+
+    // A zero-width side means the model gave a certain outcome the other
+    // way; the stream would decode something else. Never data-dependent in a
+    // correct encoder, so stop hard rather than write a wrong body.
+    static void checkPossible(uint32_t width)
+    {
+        if (width == 0) std::abort();
+    }
 
     uint64_t low = 0;
     uint32_t range = 0x80;

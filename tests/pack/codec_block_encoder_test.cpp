@@ -109,6 +109,18 @@ TEST(CodecBlockEncoder, RecordsUseChannels)
     EXPECT_EQ(decodeBody(body, data.size()), data);
 }
 
+TEST(CodecBlockEncoder, RunModeStartsFromAByteOtherThanTheFirst)
+{
+    const Bytes zeros = repeatedBytes(100, 0);
+    BlockEncoder encoder({EncoderLevel::Fast, true});
+    const ByteVector body = encoder.encode(zeros.data(), zeros.size());
+    ASSERT_EQ(loadU32(body.data()), kBodyCoded) << encoder.lastChoice();
+    const CodedParams params = unpackParams(readCodedHeader(body.data()).params);
+    EXPECT_FALSE(params.model.plainMode);
+    EXPECT_EQ(params.model.initialByte, 0xFF);
+    EXPECT_EQ(decodeBody(body, zeros.size()), zeros);
+}
+
 TEST(CodecBlockEncoder, MixedMegabyte)
 {
     const Bytes data = mixedMegabyte();

@@ -168,3 +168,25 @@ TEST(CodecRangeEncoder, NumberPrefixAdaptsLikeTheDecoder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CodecRangeEncoderDeathTest, ImpossibleDecisionStopsInsteadOfWritingAWrongStream)
+{
+    // p0 = 0 gives a 0 no room at all; p0 = 4096 right after start leaves a
+    // 1 no room (the first range, 2^31, is a multiple of 4096).
+    EXPECT_DEATH(
+        {
+            RangeEncoder encoder;
+            encoder.encodeBit(0, 0);
+        },
+        "");
+    EXPECT_DEATH(
+        {
+            RangeEncoder encoder;
+            encoder.encodeBit(4096, 1);
+        },
+        "");
+}
+
+}  // namespace

@@ -85,9 +85,9 @@ TEST(CodecRoundTrip, CodedBodiesEveryRecipeEveryInput)
     for (const Recipe& recipe : recipes()) {
         for (const NamedInput& input : smallInputs()) {
             SCOPED_TRACE(recipe.name + " / " + input.name);
-            // keepInitialByte: the recipe's initial byte is used even where it
-            // equals the first byte (run mode then codes an excluded symbol).
-            const ByteVector body = encodeCodedBody(input.data.data(), input.data.size(), recipe.recipe, 0, true);
+            // The recipe's initial byte is used even where it equals the first
+            // byte (run mode then codes a symbol excluded from order 0).
+            const ByteVector body = encodeCodedBody(input.data.data(), input.data.size(), recipe.recipe);
             EXPECT_EQ(decodeBody(body, input.data.size()), input.data);
         }
     }
@@ -97,7 +97,7 @@ TEST(CodecRoundTrip, CodedHeaderCarriesTheRecipe)
 {
     const Bytes text = englishLikeText(5000, 1);
     const CodingRecipe recipe = withRates(makeRecipe(true, true, false, 0xFF, 3, 5), 5, 1, 6, 2, 7);
-    const ByteVector body = encodeCodedBody(text.data(), text.size(), recipe, 0, true);
+    const ByteVector body = encodeCodedBody(text.data(), text.size(), recipe);
     const CodedHeader header = readCodedHeader(body.data());
     EXPECT_EQ(loadU32(body.data()), kBodyCoded);
     EXPECT_EQ(header.outputSize, text.size());
@@ -114,14 +114,6 @@ TEST(CodecRoundTrip, CodedHeaderCarriesTheRecipe)
     EXPECT_EQ(params.lzpRate, 5u);
     EXPECT_LT(header.modelLength, text.size());  // LZP took some of it
     EXPECT_EQ(body.size(), kCodedHeaderSize + header.stream1Length + header.stream2Length);
-}
-
-TEST(CodecRoundTrip, RunModeChoosesAnInitialByteOtherThanTheFirst)
-{
-    const Bytes zeros = repeatedBytes(100, 0);
-    const ByteVector body = encodeCodedBody(zeros.data(), zeros.size(), makeRecipe(false, false, false));
-    EXPECT_EQ(unpackParams(readCodedHeader(body.data()).params).model.initialByte, 0xFF);
-    EXPECT_EQ(decodeBody(body, zeros.size()), zeros);
 }
 
 // Channels: split, delta, one sub-body each (stored or coded), back together.

@@ -74,6 +74,28 @@ TEST(CodecBwtEncoder, InvertGivesTextBackIncludingRepeatedRotations)
     }
 }
 
+TEST(CodecBwtEncoder, ShortWrapAgreesWithRotationOrder)
+{
+    // Sorting the text with only a few of its first bytes appended is exact
+    // unless its last byte plus those bytes recur; then it must fall back.
+    std::vector<Bytes> texts = {bytesOf("abcabcabc"), bytesOf("aaaaaaab"), bytesOf("baaaaaaa"),
+                                bytesOf("abracadabra"), bytesOf("xyzzyxyzzy"), bytesOf("ab")};
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        Bytes r = pseudoRandomBytes(2 + seed * 11, seed + 100);
+        for (auto& b : r) b %= 2 + seed % 3;
+        texts.push_back(r);
+    }
+    for (const Bytes& text : texts) {
+        const BwtOutput expected = naiveBwt(text);
+        for (size_t wrap : {size_t{1}, size_t{2}, size_t{5}, size_t{64}}) {
+            SCOPED_TRACE(std::string(text.begin(), text.end()) + " wrap " + std::to_string(wrap));
+            const BwtOutput bwt = forwardBwt(text.data(), text.size(), wrap);
+            EXPECT_EQ(bwt.lastColumn, expected.lastColumn);
+            EXPECT_EQ(invert(bwt), text);
+        }
+    }
+}
+
 TEST(CodecBwtEncoder, PrimaryIndexIsTheTextsRow)
 {
     // Non-periodic texts have exactly one row holding the text itself.
@@ -237,6 +259,20 @@ TEST(CodecModelEncoder, PreferredInitialByteDiffersFromTheFirstByte)
     const Bytes ff = {0xFF};
     EXPECT_EQ(preferredInitialByte(zero.data(), zero.size()), 0xFF);
     EXPECT_EQ(preferredInitialByte(ff.data(), ff.size()), 0x00);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodecModelEncoderDeathTest, RateZeroIsRefused)
+{
+    // Rate 0 drives a probability to 0 or 4096; a later decision could then
+    // be impossible to code.
+    const Bytes text = englishLikeText(100, 1);
+    ModelParams model;
+    model.order1Rate = 0;
+    EXPECT_DEATH(encodeModelStream(text.data(), text.size(), model), "");
 }
 
 }  // namespace

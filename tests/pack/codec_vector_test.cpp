@@ -41,7 +41,7 @@ TEST(CodecEncoderSamples, ReencodingEachSample)
         recipe.bwt = flags.bwt;
         recipe.lzp = flags.lzp;
 
-        const ByteVector ours = encodeCodedBody(expected.data(), expected.size(), recipe, 0, true);
+        const ByteVector ours = encodeCodedBody(expected.data(), expected.size(), recipe);
         if (sample.identical) {
             EXPECT_EQ(ours, body);
         }
