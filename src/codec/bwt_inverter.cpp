@@ -22,10 +22,21 @@ bool BwtInverter::invert(uint8_t* destination, const uint8_t* source, uint32_t l
     // position in the last column. Every entry is below length, so the walk
     // below stays inside both arrays.
     std::unique_ptr<uint32_t[]> next(new uint32_t[length]);
+    uint32_t pos = primary;
+    if (length < (1u << 24)) {
+        // The byte travels in the low 8 bits of the entry, so each step of
+        // the walk (a chain of dependent cache misses) makes one load, not two.
+        for (uint32_t i = 0; i < length; ++i)
+            next[start[source[i]]++] = i << 8 | source[i];
+        for (uint32_t i = 0; i < length; ++i) {
+            const uint32_t entry = next[pos];
+            destination[i] = static_cast<uint8_t>(entry);
+            pos = entry >> 8;
+        }
+        return true;
+    }
     for (uint32_t i = 0; i < length; ++i)
         next[start[source[i]]++] = i;
-
-    uint32_t pos = primary;
     for (uint32_t i = 0; i < length; ++i) {
         pos = next[pos];
         destination[i] = source[pos];
