@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/byte_order.h"
+
 namespace kvxa {
 
 constexpr uint32_t kCurrentVersion = 0x30396120;
@@ -12,11 +14,8 @@ constexpr uint32_t kEncipheredHeaderStart = 32;  // bytes 32..79 are enciphered
 constexpr uint32_t kEntryRecordSize = 64;
 constexpr uint32_t kFlagEnciphered = 1;
 
-inline uint32_t loadU32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-inline uint64_t loadU64(const uint8_t* p) { return loadU32(p) | (static_cast<uint64_t>(loadU32(p + 4)) << 32); }
+using le::loadU32;
+using le::loadU64;
 
 struct ArchiveHeader {
     const uint8_t* bytes;  // 80 bytes, deciphered

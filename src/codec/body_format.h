@@ -4,6 +4,7 @@
 #pragma once
 
 #include "codec/context_model.h"
+#include "core/byte_order.h"
 
 #include <cstdint>
 
@@ -43,19 +44,8 @@ constexpr uint32_t kMaxDeltaPasses = 2;  // orders above 2 act as 2
 // LZP stage constants.
 constexpr uint32_t kLzpContexts = 65536;  // last two output bytes, older one high
 
-inline uint32_t loadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-inline void storeU32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
+using le::loadU32;
+using le::storeU32;
 
 // Everything the params word carries.
 struct CodedParams {

@@ -25,3 +25,19 @@ inline void storeU64(uint8_t* p, uint64_t v)
 }
 
 }  // namespace le
+
+namespace be {
+
+inline uint64_t loadU64(const uint8_t* p)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
+    return v;
+}
+
+inline void storeU64(uint8_t* p, uint64_t v)
+{
+    for (int i = 7; i >= 0; --i, v >>= 8) p[i] = static_cast<uint8_t>(v);
+}
+
+}  // namespace be

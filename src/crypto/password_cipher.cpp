@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "crypto/byte_order.h"
+#include "core/byte_order.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void PasswordCipher::setKey(std::string password, const uint8_t* salt, uint32_t 
     int filled = 1;
     for (;;) {
         for (int j = 0; j < 16 && filled < Mt19937::kStateWords; ++j)
-            words[filled++] = loadLe32(digest + 4 * j);
+            words[filled++] = le::loadU32(digest + 4 * j);
         if (filled == Mt19937::kStateWords) break;
         derive.update(digest, sizeof digest);
         derive.update(digest, sizeof digest);
@@ -68,7 +68,7 @@ void PasswordCipher::setKey(std::string password, const uint8_t* salt, uint32_t 
 void PasswordCipher::setPassword(uint64_t salt, const std::string& password)
 {
     uint8_t saltBytes[8];
-    storeLe64(saltBytes, salt);
+    le::storeU64(saltBytes, salt);
     setKey(password, saltBytes, sizeof saltBytes);
 }
 
@@ -78,7 +78,7 @@ void PasswordCipher::refill()
     // the hasher compresses twice and never buffers or pads.
     uint8_t random[128];
     for (int i = 0; i < 32; ++i)
-        storeLe32(random + 4 * i, generator.next());
+        le::storeU32(random + 4 * i, generator.next());
     hasher.update(random, sizeof random);
     hasher.update(history, sizeof history);
     hasher.copyState(keyBlock);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "crypto/byte_order.h"
+#include "core/byte_order.h"
 #include "crypto/cpu_features.h"
 
 namespace {
@@ -121,8 +121,8 @@ void Sha512::finish()
     // The count is taken before padding; the padding then adds to the
     // running count like any other data.
     uint8_t lengthField[16];
-    storeBe64(lengthField, uint64_t(bitCount[3]) << 32 | bitCount[2]);
-    storeBe64(lengthField + 8, uint64_t(bitCount[1]) << 32 | bitCount[0]);
+    be::storeU64(lengthField, uint64_t(bitCount[3]) << 32 | bitCount[2]);
+    be::storeU64(lengthField + 8, uint64_t(bitCount[1]) << 32 | bitCount[0]);
 
     static const uint8_t padding[128] = {0x80};
     update(padding, 1);
@@ -144,14 +144,14 @@ std::string Sha512::hexDigest() const
 void Sha512::copyState(uint8_t out[64]) const
 {
     for (int w = 0; w < 8; ++w)
-        storeLe64(out + 8 * w, chain[w]);
+        le::storeU64(out + 8 * w, chain[w]);
 }
 
 void Sha512::compress(const uint8_t block[128])
 {
     uint64_t w[80];
     for (int t = 0; t < 16; ++t)
-        w[t] = loadBe64(block + 8 * t);
+        w[t] = be::loadU64(block + 8 * t);
     for (int t = 16; t < 80; ++t)
         w[t] = w[t - 16] + smallSigma0(w[t - 15]) + w[t - 7] + smallSigma1(w[t - 2]);
 

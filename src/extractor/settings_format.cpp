@@ -1,5 +1,6 @@
 #include "extractor/settings_format.h"
 
+#include "core/byte_order.h"
 #include "core/chunk.h"
 #include "core/stream.h"
 
@@ -18,16 +19,8 @@ enum SfxInfoWord : uint32_t {
     kWordRunProgram = 8,
 };
 
-uint32_t loadU32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void storeU32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using le::loadU32;
+using le::storeU32;
 
 // One length-prefixed string that must lie wholly within the `remaining`
 // bytes of the body. Read in pieces, so a body size that promises more than

@@ -5,19 +5,19 @@
 
 std::vector<uint8_t> buildArchiveHeader(const ArchiveHeaderFields& f, const std::string* password)
 {
-    std::vector<uint8_t> h(kArchiveHeaderSize, 0);
-    le::storeU32(&h[0], f.enciphered ? kArchiveFlagEnciphered : 0);
-    le::storeU32(&h[4], kArchiveVersion);
+    std::vector<uint8_t> h(kvxa::kArchiveHeaderSize, 0);
+    le::storeU32(&h[0], f.enciphered ? kvxa::kFlagEnciphered : 0);
+    le::storeU32(&h[4], kvxa::kCurrentVersion);
     le::storeU64(&h[16], f.created);
     // Bytes 32..39 stay zero: the password check value.
     le::storeU64(&h[40], f.entryCount);
     le::storeU64(&h[48], f.totalSize);
-    le::storeU64(&h[56], f.entryCount * kEntryRecordSize);
+    le::storeU64(&h[56], f.entryCount * kvxa::kEntryRecordSize);
     le::storeU64(&h[64], f.namesSize);
     if (password) {
         PasswordCipher cipher;
         cipher.setPassword(0, *password);
-        cipher.encrypt(&h[32], kArchiveHeaderSize - 32);
+        cipher.encrypt(&h[32], kvxa::kArchiveHeaderSize - 32);
     }
     return h;
 }
@@ -37,8 +37,8 @@ std::vector<uint8_t> buildNamesTable(const std::vector<std::string>& names)
 std::vector<uint8_t> buildEntryTable(const std::vector<CatalogueRecord>& records)
 {
     const size_t count = records.size();
-    std::vector<uint8_t> table(count * kEntryRecordSize);
-    uint8_t record[kEntryRecordSize];
+    std::vector<uint8_t> table(count * kvxa::kEntryRecordSize);
+    uint8_t record[kvxa::kEntryRecordSize];
     for (size_t j = 0; j < count; ++j) {
         const CatalogueRecord& r = records[j];
         le::storeU32(record + 0, r.crc);
@@ -50,7 +50,7 @@ std::vector<uint8_t> buildEntryTable(const std::vector<CatalogueRecord>& records
         le::storeU64(record + 40, r.blockOffset);
         le::storeU64(record + 48, r.blockPosition);
         le::storeU64(record + 56, 0);
-        for (size_t k = 0; k < kEntryRecordSize; ++k) table[k * count + j] = record[k];
+        for (size_t k = 0; k < kvxa::kEntryRecordSize; ++k) table[k * count + j] = record[k];
     }
     return table;
 }

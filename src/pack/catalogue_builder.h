@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t kArchiveVersion = 0x30396120;
-constexpr uint32_t kArchiveHeaderSize = 80;
-constexpr uint32_t kEntryRecordSize = 64;
-constexpr uint32_t kArchiveFlagEnciphered = 1;
+#include "archive/archive_format.h"
+
 constexpr uint32_t kAttributeDirectory = 0x10;
 
 struct CatalogueRecord {
