@@ -23,5 +23,7 @@ bool pathExists(const std::string& path);
 bool createFolderTree(const std::string& path);
 
 // Attributes of an absolute path; kInvalidAttributes when it cannot be queried.
+// In wide mode these two go through the long-path form ("\\?\"), so they
+// work beyond 260 characters; relative paths are passed as they are.
 uint32_t getAttributes(const std::string& path);
 bool setAttributes(const std::string& path, uint32_t attributes);

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "platform/file_stream.h"
-#include "platform/win32/wide_text.h"
+#include "platform/text_encoding.h"
+#include "platform/win32/wide_api.h"
 
 const HvlFileHandle HvlFileStream::kClosedHandle = INVALID_HANDLE_VALUE;
 
@@ -34,10 +35,14 @@ FILETIME toFileTime(uint64_t value)
 
 bool HvlFileStream::openSystemFile(const std::string& absolutePath, uint32_t mode)
 {
-    std::wstring wide = widen(absolutePath);
-    if (wide.empty()) return false;
-    HANDLE h = CreateFileW(wide.c_str(), modeFlags[mode].access, FILE_SHARE_READ, nullptr, modeFlags[mode].creation,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    const ModeFlags& flags = modeFlags[mode];
+    HANDLE h;
+    if (isWideMode() && wideApi.CreateFileW)
+        h = wideApi.CreateFileW(utf8ToWide(absolutePath).c_str(), flags.access, FILE_SHARE_READ, nullptr,
+                                flags.creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    else
+        h = CreateFileA(utf8ToAnsi(absolutePath).c_str(), flags.access, FILE_SHARE_READ, nullptr, flags.creation,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     fileHandle = h;
     return true;

@@ -1,3 +1,5 @@
+// The Win32 system backend. Each call takes the wide entry of the function
+// table in wide mode (when it resolved) and the "A" function otherwise.
 #include <windows.h>
 
 #include <memory>
@@ -5,9 +7,12 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/system_calls.h"
-#include "platform/win32/wide_text.h"
+#include "platform/text_encoding.h"
+#include "platform/win32/wide_api.h"
 
 namespace {
+
+constexpr DWORD kResultCapacity = 0xFFFF;  // characters declared to the system
 
 bool isDriveAbsolute(const std::string& p)
 {
@@ -29,17 +34,46 @@ std::string longPathForm(const std::string& path)
     return p;
 }
 
+bool findWide(const std::string& pattern)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = wideApi.FindFirstFileW(utf8ToWide(pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
+bool findAnsi(const std::string& pattern)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(utf8ToAnsi(pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
+uint32_t attributesOf(const std::string& path)
+{
+    if (isWideMode() && wideApi.GetFileAttributesW) return wideApi.GetFileAttributesW(utf8ToWide(path).c_str());
+    return GetFileAttributesA(utf8ToAnsi(path).c_str());
+}
+
 }  // namespace
 
 namespace hvl_system {
 
 std::string moduleFileName()
 {
-    const DWORD capacity = 0xFFFF;
-    std::unique_ptr<wchar_t[]> buffer(new wchar_t[capacity + 1]);
-    DWORD length = GetModuleFileNameW(nullptr, buffer.get(), capacity);
-    if (length == 0 || length >= capacity) return std::string();
-    return narrow(buffer.get(), static_cast<int>(length));
+    if (isWideMode() && wideApi.GetModuleFileNameW) {
+        std::unique_ptr<WCHAR[]> buffer(new WCHAR[kResultCapacity + 1]);
+        DWORD length = wideApi.GetModuleFileNameW(nullptr, buffer.get(), kResultCapacity);
+        if (length == 0 || length >= kResultCapacity) return std::string();
+        return wideToUtf8(WideString(buffer.get(), length));
+    }
+    std::unique_ptr<char[]> buffer(new char[kResultCapacity + 1]);
+    DWORD length = GetModuleFileNameA(nullptr, buffer.get(), kResultCapacity);
+    if (length == 0 || length >= kResultCapacity) return std::string();
+    return ansiToUtf8(std::string(buffer.get(), length));
 }
 
 // Windows resolves relative paths itself when no base folder was set.
@@ -49,22 +83,30 @@ bool findEntry(const std::string& fullPath)
 {
     std::string pattern = fullPath;
     if (!pattern.empty() && pattern.back() == '\\') pattern = joinPath(pattern, "*.*");
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(widen(pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return true;
+    if (isWideMode() && wideApi.FindFirstFileW) return findWide(pattern);
+    return findAnsi(pattern);
 }
 
-uint32_t plainAttributes(const std::string& path) { return GetFileAttributesW(widen(path).c_str()); }
+uint32_t plainAttributes(const std::string& path) { return attributesOf(path); }
 
-bool createDirectory(const std::string& path) { return CreateDirectoryW(widen(path).c_str(), nullptr) != 0; }
+bool createDirectory(const std::string& path)
+{
+    if (isWideMode() && wideApi.CreateDirectoryW) return wideApi.CreateDirectoryW(utf8ToWide(path).c_str(), nullptr) != 0;
+    return CreateDirectoryA(utf8ToAnsi(path).c_str(), nullptr) != 0;
+}
 
-uint32_t queryAttributes(const std::string& path) { return GetFileAttributesW(widen(longPathForm(path)).c_str()); }
+uint32_t queryAttributes(const std::string& path)
+{
+    if (isWideMode() && wideApi.GetFileAttributesW)
+        return wideApi.GetFileAttributesW(utf8ToWide(longPathForm(path)).c_str());
+    return GetFileAttributesA(utf8ToAnsi(path).c_str());
+}
 
 bool changeAttributes(const std::string& path, uint32_t attributes)
 {
-    return SetFileAttributesW(widen(longPathForm(path)).c_str(), attributes) != 0;
+    if (isWideMode() && wideApi.SetFileAttributesW)
+        return wideApi.SetFileAttributesW(utf8ToWide(longPathForm(path)).c_str(), attributes) != 0;
+    return SetFileAttributesA(utf8ToAnsi(path).c_str(), attributes) != 0;
 }
 
 }  // namespace hvl_system

@@ -1,0 +1,100 @@
+#include "core/report.h"
+
+#include <cstdio>
+
+#include "core/errors.h"
+#include "core/lock.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+struct ErrorName {
+    uint32_t code;
+    const char* name;
+};
+
+// Ended by code 0, whose name answers every code not listed.
+const ErrorName errorNames[] = {
+    {kHvlErrHwnd, "HVLERR_HWND"},
+    {kHvlErrFile, "HVLERR_FILE"},
+    {kHvlErrNoMemory, "HVLERR_NOMEMORY"},
+    {kHvlErrUnknownException, "HVLERR_UNKNOWN_EXCEPTION"},
+    {0, "UnknownError"},
+};
+
+void systemReportBox(const std::string& body, const std::string& caption)
+{
+#ifdef _WIN32
+    MessageBoxA(nullptr, body.c_str(), caption.c_str(), MB_OK);
+#else
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
+#endif
+}
+
+struct ReportState {
+    HvlLock lock;
+    uint32_t mode = 0;
+    HvlReportRecord last{0, 0, std::string()};
+    ReportBoxFunction showBox = systemReportBox;
+};
+
+ReportState reportState;
+
+}  // namespace
+
+void setReportMode(uint32_t mode)
+{
+    HvlLockGuard guard(reportState.lock);
+    reportState.mode = mode;
+}
+
+const char* libraryErrorName(uint32_t code)
+{
+    const ErrorName* entry = errorNames;
+    while (entry->code != 0 && entry->code != code) ++entry;
+    return entry->name;
+}
+
+std::string reportCaption(uint32_t kind) { return kind != 0 ? "UnknownType" : "HVLibrary  "; }
+
+std::string reportCodeText(uint32_t kind, uint32_t code)
+{
+    if (kind == 0) return libraryErrorName(code);
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%10d(0x%08x)", static_cast<int>(code), static_cast<unsigned>(code));
+    return n > 0 ? std::string(text) : std::string();
+}
+
+int report(uint32_t kind, uint32_t code, const std::string& text)
+{
+    uint32_t mode;
+    ReportBoxFunction showBox;
+    {
+        HvlLockGuard guard(reportState.lock);
+        reportState.last = HvlReportRecord{kind, code, text};
+        mode = reportState.mode;
+        showBox = reportState.showBox;
+    }
+    if (mode == 0) return 0;
+    // The box is shown outside the lock: it waits for the user.
+    if (mode & kReportShowBox) showBox(reportCodeText(kind, code) + "\n" + text, reportCaption(kind));
+    if (mode & kReportThrow) throw HvlException(kind, code, text);
+    return 0;
+}
+
+HvlReportRecord lastReport()
+{
+    HvlLockGuard guard(reportState.lock);
+    return reportState.last;
+}
+
+ReportBoxFunction setReportBoxFunction(ReportBoxFunction show)
+{
+    HvlLockGuard guard(reportState.lock);
+    ReportBoxFunction previous = reportState.showBox;
+    reportState.showBox = show ? show : systemReportBox;
+    return previous;
+}

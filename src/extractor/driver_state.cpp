@@ -1,0 +1,22 @@
+#include "extractor/driver_state.h"
+
+#include "extractor/worker_thread.h"
+#include "ui/window.h"
+
+SfxSettings sfxSettings;
+std::string programFolder;
+std::string defaultDestination;
+std::string destinationFolder;
+uint32_t archiveEnciphered = 0;
+uint32_t keyMode = kKeyNone;
+std::string enteredPassword;
+std::string enteredKeyFile;
+std::atomic<uint32_t> unpackBusy{0};
+std::atomic<uint32_t> unpackSucceeded{0};
+std::atomic<uint32_t> unpackStarted{0};
+ProgressCounters reportedProgress;
+
+// Destroyed in reverse order at exit: the threads stop before the window goes.
+HvlWindow mainWindow;
+HvlThread progressThread;
+HvlOneShotThread extractionThread;

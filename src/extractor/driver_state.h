@@ -1,0 +1,55 @@
+// The self-extractor's process-wide state: what start-up loads from the
+// payload, what the wizard chooses, and what the unpack reports. One
+// instance of each, shared by the main thread, the extraction thread and
+// the progress thread; the flags the threads share are atomic words.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "extractor/progress_counters.h"
+#include "extractor/settings_format.h"
+
+class HvlWindow;
+class HvlThread;
+class HvlOneShotThread;
+
+// Loaded by loadSettings; the texts are read-only afterwards.
+extern SfxSettings sfxSettings;
+inline const std::string& sfxText(uint32_t slot)
+{
+    return sfxSettings.texts[slot];
+}
+
+// The folder of the program's own file, without a trailing separator.
+extern std::string programFolder;
+// Slot TXT_DEFAULT_DESTINATION with "<PROGRAM_FILES>" resolved.
+extern std::string defaultDestination;
+// Where the unpack goes; the wizard may change it.
+extern std::string destinationFolder;
+
+// Bit 0 of the archive's flags: a key is needed.
+extern uint32_t archiveEnciphered;
+
+// Key chosen on the Decryption page.
+constexpr uint32_t kKeyNone = 0;
+constexpr uint32_t kKeyPassword = 1;
+constexpr uint32_t kKeyFile = 2;
+extern uint32_t keyMode;
+extern std::string enteredPassword;
+extern std::string enteredKeyFile;
+
+// 1 while an unpack runs (until its failure has been reported).
+extern std::atomic<uint32_t> unpackBusy;
+// 1 once an unpack has succeeded.
+extern std::atomic<uint32_t> unpackSucceeded;
+// 1 once an unpack has been started; decides the exit code with the above.
+extern std::atomic<uint32_t> unpackStarted;
+
+// Bytes of file contents done and in total, as the reader last reported.
+extern ProgressCounters reportedProgress;
+
+extern HvlWindow mainWindow;
+extern HvlThread progressThread;
+extern HvlOneShotThread extractionThread;

@@ -1,0 +1,101 @@
+#include "extractor/extraction_worker.h"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "archive/kvxa_file.h"
+#include "core/errors.h"
+#include "core/report.h"
+#include "extractor/driver_state.h"
+#include "extractor/message_box.h"
+#include "extractor/reader_messages.h"
+#include "platform/file_system.h"
+#include "ui/window.h"
+#include "ui/wizard.h"
+
+namespace {
+
+// Configures a fresh reader for the unpack; false when it cannot start.
+bool prepareReader(HvlKVXAFile& reader)
+{
+    if (!reader.allocateBuffers()) return false;
+    reader.setProgressCallback(recordProgress);
+    reader.setMessageCallback(showMessage);
+    const std::string path = moduleFileName();
+    const int64_t offset = reader.findChunkInFile(path, "KVXA");
+    if (offset < 0) return false;
+    reader.setPayloadOffset(static_cast<uint64_t>(offset));
+    reader.setArchivePath(path);
+    if (keyMode != kKeyNone) reader.setEnciphered(1);
+    if (keyMode == kKeyPassword) reader.setPassword(enteredPassword);
+    if (keyMode == kKeyFile) {
+        reader.setUseKeyFile(1);
+        reader.setKeyFilePath(enteredKeyFile);
+    }
+    reader.setDestination(destinationFolder);
+    return true;
+}
+
+}  // namespace
+
+bool runExtraction()
+{
+    unpackSucceeded = 0;
+    unpackBusy = 1;
+    unpackStarted = 1;
+    // Several MiB of block buffers: never on the stack.
+    std::unique_ptr<HvlKVXAFile> reader(new HvlKVXAFile);
+    if (!prepareReader(*reader) || !reader->extract()) return false;
+    unpackBusy = 0;
+    unpackSucceeded = 1;
+    return true;
+}
+
+void reportEscapedException()
+{
+    try {
+        throw;
+    } catch (const HvlException& error) {
+        setReportMode(kReportShowBox);
+        report(error.kind, error.code, error.text);
+    } catch (...) {
+        setReportMode(kReportShowBox);
+        report(0, kHvlErrUnknownException, std::string());
+    }
+}
+
+void extractionThreadMain(uintptr_t)
+{
+    bool ok = false;
+    // An exception must not end the thread (nor the process) unseen.
+    try {
+        ok = runExtraction();
+    } catch (...) {
+        reportEscapedException();
+    }
+    HWND window = mainWindow.handle();
+    if (!ok) {
+        SetForegroundWindow(window);
+        showMessageBox(window, sfxText(TXT_EXTRACT_FAILED), sfxText(TXT_NOTICE_CAPTION), MB_OK);
+        unpackBusy = 0;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    PostMessageA(window, WM_COMMAND, kShowCompleted, 0);
+}
+
+int recordProgress(uint64_t done, uint32_t totalLow, uint32_t totalHigh, HvlKVXAFile*)
+{
+    reportedProgress.publish(done, totalLow | static_cast<uint64_t>(totalHigh) << 32);
+    return 1;
+}
+
+int showMessage(uint32_t code, const std::string& argument, HvlKVXAFile*)
+{
+    ReaderMessageText shown;
+    if (!describeReaderMessage(code, argument, sfxSettings.texts, shown)) return 0;
+    HWND owner = mainWindow.handle();
+    SetForegroundWindow(owner);
+    showMessageBox(owner, shown.text, shown.caption, MB_OK);
+    return 0;
+}

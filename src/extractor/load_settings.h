@@ -1,0 +1,18 @@
+// Start-up's reading of the payload: the settings tree and whether the
+// archive needs a key. Fills the driver state; nothing else configures the
+// program.
+#pragma once
+
+#include <string>
+
+// From the program's own file, with the system's Program Files folder.
+// False when the settings or the archive header cannot be read; nothing has
+// been shown then, unless the archive reader reported its header's fault.
+bool loadSettings();
+
+// The same for any self-extractor file and a given Program Files folder.
+bool loadSettingsFrom(const std::string& path, const std::string& programFiles);
+
+// The Program Files folder: from the shell, else from the registry, else
+// "C:\Program Files". Never empty; no trailing separator added.
+std::string programFilesFolder();

@@ -1,0 +1,16 @@
+// Every message box the driver shows goes through here, so that tests can
+// put a recorder in place of the real box.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+using MessageBoxFunction = int (*)(HWND owner, const std::string& text, const std::string& caption, UINT type);
+
+// The system's box (messageBoxText) unless a test replaced it; returns the
+// button pressed.
+int showMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
+
+// Null restores the system's box. Returns the previous function.
+MessageBoxFunction setMessageBoxFunction(MessageBoxFunction show);

@@ -1,0 +1,70 @@
+#include "extractor/start_up.h"
+
+#include "extractor/driver_state.h"
+#include "extractor/extraction_worker.h"
+#include "extractor/load_settings.h"
+#include "extractor/message_box.h"
+#include "extractor/post_actions.h"
+#include "extractor/worker_thread.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "ui/controls.h"
+#include "ui/main_window.h"
+#include "ui/window.h"
+#include "ui/wizard.h"
+
+void runSilentPath()
+{
+    HWND window = mainWindow.handle();
+    ShowWindow(window, SW_HIDE);
+    if (!runExtraction()) {
+        SetForegroundWindow(window);
+        showMessageBox(window, sfxText(TXT_EXTRACT_FAILED), sfxText(TXT_NOTICE_CAPTION), MB_OK);
+        unpackBusy = 0;
+    }
+    runPostExtractionActions();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    mainWindow.pumpDialog();
+}
+
+void runWizardPath()
+{
+    ShowWindow(mainWindow.handle(), SW_SHOWNORMAL);
+    // The progress thread idles until the Extracting page shows its bar; the
+    // extraction thread waits, paused, for that page to resume it once.
+    if (progressThread.startWithRoutine(drawProgressTick)) progressThread.resume();
+    extractionThread.startWithRoutine(extractionThreadMain);
+    uiFont = createUiFont(sfxSettings.info.fontPoints);
+    PostMessageA(mainWindow.handle(), WM_COMMAND, kShowWelcome, 0);
+    mainWindow.pumpDialog();
+    DeleteObject(uiFont);
+    uiFont = nullptr;
+}
+
+int programExitCode()
+{
+    return unpackStarted.load() && !unpackSucceeded.load() ? 1 : 0;
+}
+
+int runProgram(HINSTANCE instance)
+{
+    setBaseFolder();
+    programFolder = moduleFolder();
+    if (!loadSettings()) return 0;
+    destinationFolder = defaultDestination.empty() ? programFolder : defaultDestination;
+
+    try {
+        if (createMainWindow(instance)) {
+            if (sfxSettings.info.silent)
+                runSilentPath();
+            else
+                runWizardPath();
+        }
+    } catch (...) {
+        reportEscapedException();
+    }
+
+    extractionThread.pause();
+    progressThread.pause();
+    return programExitCode();
+}

@@ -1,0 +1,17 @@
+// The two ways the program runs once its window exists: silently (unpack at
+// once, window hidden) or through the wizard. Both end when the main
+// window's message loop ends.
+#pragma once
+
+#include <windows.h>
+
+void runSilentPath();
+void runWizardPath();
+
+// Settings loaded, main window created, one of the paths run; exceptions
+// that escape are shown by the reporting facility. Afterwards both worker
+// threads are paused. Returns the process's exit code.
+int runProgram(HINSTANCE instance);
+
+// 1 when an unpack was started and did not succeed, else 0.
+int programExitCode();

@@ -1,0 +1,185 @@
+#include "platform/win32/shell_dialogs.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/text_encoding.h"
+#include "platform/win32/wide_api.h"
+
+namespace {
+
+constexpr DWORD kResultCapacity = 0xFFFF;  // characters
+constexpr UINT kSelectAnsi = BFFM_SETSELECTIONA;  // 1126
+constexpr UINT kSelectWide = BFFM_SETSELECTIONW;  // 1127
+
+// What the folder dialog's callback needs, handed over as its data.
+struct BrowseStart {
+    std::string caption;
+    std::string initialFolder;
+    bool wide;
+};
+
+void setDialogTitle(HWND dialog, const std::string& caption, bool wide)
+{
+    if (wide && wideApi.SetWindowTextW)
+        wideApi.SetWindowTextW(dialog, utf8ToWide(caption).c_str());
+    else
+        SetWindowTextA(dialog, utf8ToAnsi(caption).c_str());
+}
+
+// The selection message carries the path in the dialog's own width.
+void selectFolder(HWND dialog, const std::string& folder, bool wide)
+{
+    if (wide) {
+        WideString path = utf8ToWide(folder);
+        LPARAM text = reinterpret_cast<LPARAM>(path.c_str());
+        if (wideApi.SendMessageW)
+            wideApi.SendMessageW(dialog, kSelectWide, TRUE, text);
+        else
+            SendMessageA(dialog, kSelectWide, TRUE, text);
+        return;
+    }
+    std::string path = utf8ToAnsi(folder);
+    SendMessageA(dialog, kSelectAnsi, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+}
+
+int CALLBACK browseCallback(HWND dialog, UINT message, LPARAM, LPARAM data)
+{
+    if (message != BFFM_INITIALIZED || data == 0) return 0;
+    const BrowseStart& start = *reinterpret_cast<const BrowseStart*>(data);
+    if (!start.caption.empty()) setDialogTitle(dialog, start.caption, start.wide);
+    if (!start.initialFolder.empty()) selectFolder(dialog, start.initialFolder, start.wide);
+    return 0;
+}
+
+bool wideBrowseAvailable() { return wideApi.SHBrowseForFolderW && wideApi.SHGetPathFromIDListW; }
+
+std::string browseWide(HWND owner, const std::string& prompt, BrowseStart& start)
+{
+    std::unique_ptr<WCHAR[]> result(new WCHAR[kResultCapacity + 1]());
+    WideString title = utf8ToWide(prompt);
+    BROWSEINFOW info;
+    std::memset(&info, 0, sizeof info);
+    info.hwndOwner = owner;
+    info.pszDisplayName = result.get();
+    info.lpszTitle = prompt.empty() ? nullptr : title.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    info.lpfn = browseCallback;
+    info.lParam = reinterpret_cast<LPARAM>(&start);
+    LPITEMIDLIST item = wideApi.SHBrowseForFolderW(&info);
+    if (!item) return std::string();
+    BOOL ok = wideApi.SHGetPathFromIDListW(item, result.get());
+    CoTaskMemFree(item);
+    return ok ? wideToUtf8(WideString(result.get())) : std::string();
+}
+
+std::string browseAnsi(HWND owner, const std::string& prompt, BrowseStart& start)
+{
+    std::unique_ptr<char[]> result(new char[kResultCapacity + 1]());
+    std::string title = utf8ToAnsi(prompt);
+    BROWSEINFOA info;
+    std::memset(&info, 0, sizeof info);
+    info.hwndOwner = owner;
+    info.pszDisplayName = result.get();
+    info.lpszTitle = prompt.empty() ? nullptr : title.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    info.lpfn = browseCallback;
+    info.lParam = reinterpret_cast<LPARAM>(&start);
+    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    if (!item) return std::string();
+    BOOL ok = SHGetPathFromIDListA(item, result.get());
+    CoTaskMemFree(item);
+    return ok ? ansiToUtf8(std::string(result.get())) : std::string();
+}
+
+// The filter pairs up to the first empty item, ending with two NULs however
+// the caller's text ends.
+std::string terminatedFilter(const std::string& list)
+{
+    size_t end = 0;
+    while (end < list.size() && list[end] != '\0') {
+        size_t itemEnd = list.find('\0', end);
+        end = itemEnd == std::string::npos ? list.size() : itemEnd + 1;
+    }
+    std::string filter = list.substr(0, end);
+    if (!filter.empty() && filter.back() != '\0') filter.push_back('\0');
+    filter.push_back('\0');
+    if (filter.size() == 1) filter.push_back('\0');
+    return filter;
+}
+
+// The record layout without the later extension fields, as old systems
+// expect it: 76 bytes on 32-bit Windows.
+const DWORD kOpenFileNameSizeW = OPENFILENAME_SIZE_VERSION_400W;
+const DWORD kOpenFileNameSizeA = OPENFILENAME_SIZE_VERSION_400A;
+constexpr DWORD kOpenFlags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_NONETWORKBUTTON;
+
+std::string openWide(HWND owner, const std::string& filter, const std::string& initialFolder)
+{
+    std::unique_ptr<WCHAR[]> filterText(new WCHAR[filter.size()]);
+    utf8BufferToWide(filterText.get(), filter.data(), filter.size());
+    std::unique_ptr<WCHAR[]> result(new WCHAR[kResultCapacity + 1]());
+    WideString folder = utf8ToWide(initialFolder);
+    OPENFILENAMEW record;
+    std::memset(&record, 0, sizeof record);
+    record.lStructSize = kOpenFileNameSizeW;
+    record.hwndOwner = owner;
+    record.lpstrFilter = filterText.get();
+    record.nFilterIndex = 1;
+    record.lpstrFile = result.get();
+    record.nMaxFile = kResultCapacity;
+    record.lpstrInitialDir = folder.c_str();
+    record.Flags = kOpenFlags;
+    if (!wideApi.GetOpenFileNameW(&record)) return std::string();
+    return wideToUtf8(WideString(result.get()));
+}
+
+std::string openAnsi(HWND owner, const std::string& filter, const std::string& initialFolder)
+{
+    std::unique_ptr<char[]> filterText(new char[filter.size() * 2]);
+    utf8BufferToAnsi(filterText.get(), filter.data(), filter.size());
+    std::unique_ptr<char[]> result(new char[kResultCapacity + 1]());
+    std::string folder = utf8ToAnsi(initialFolder);
+    OPENFILENAMEA record;
+    std::memset(&record, 0, sizeof record);
+    record.lStructSize = kOpenFileNameSizeA;
+    record.hwndOwner = owner;
+    record.lpstrFilter = filterText.get();
+    record.nFilterIndex = 1;
+    record.lpstrFile = result.get();
+    record.nMaxFile = kResultCapacity;
+    record.lpstrInitialDir = folder.c_str();
+    record.Flags = kOpenFlags;
+    if (!GetOpenFileNameA(&record)) return std::string();
+    return ansiToUtf8(std::string(result.get()));
+}
+
+}  // namespace
+
+int shellOpen(HWND owner, const std::string& path)
+{
+    if (isWideMode() && wideApi.ShellExecuteW)
+        wideApi.ShellExecuteW(owner, nullptr, utf8ToWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    else
+        ShellExecuteA(owner, nullptr, utf8ToAnsi(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return 1;
+}
+
+std::string browseForFolder(HWND owner, const std::string& caption, const std::string& prompt,
+                            const std::string& initialFolder)
+{
+    bool wide = isWideMode() && wideBrowseAvailable();
+    BrowseStart start{caption, initialFolder, wide};
+    return wide ? browseWide(owner, prompt, start) : browseAnsi(owner, prompt, start);
+}
+
+std::string openFileDialog(HWND owner, const std::string& filterList, const std::string& initialFolder)
+{
+    std::string filter = terminatedFilter(filterList);
+    if (isWideMode() && wideApi.GetOpenFileNameW) return openWide(owner, filter, initialFolder);
+    return openAnsi(owner, filter, initialFolder);
+}

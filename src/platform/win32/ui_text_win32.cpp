@@ -1,0 +1,64 @@
+#include "platform/ui_text.h"
+
+#include <memory>
+
+#include "platform/text_encoding.h"
+#include "platform/win32/wide_api.h"
+
+namespace {
+constexpr int kItemTextCapacity = 1024;  // units or bytes, terminator included
+}
+
+int messageBoxText(HWND owner, const std::string& text, const std::string& caption, UINT type)
+{
+    if (isWideMode()) return MessageBoxW(owner, utf8ToWide(text).c_str(), utf8ToWide(caption).c_str(), type);
+    return MessageBoxA(owner, utf8ToAnsi(text).c_str(), utf8ToAnsi(caption).c_str(), type);
+}
+
+HWND createWindowText(DWORD exStyle, const std::string& className, const std::string& windowName, DWORD style,
+                      int x, int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                      LPVOID parameter)
+{
+    if (isWideMode() && wideApi.CreateWindowExW)
+        return wideApi.CreateWindowExW(exStyle, utf8ToWide(className).c_str(), utf8ToWide(windowName).c_str(),
+                                       style, x, y, width, height, parent, menu, instance, parameter);
+    return CreateWindowExA(exStyle, utf8ToAnsi(className).c_str(), utf8ToAnsi(windowName).c_str(), style, x, y,
+                           width, height, parent, menu, instance, parameter);
+}
+
+bool measureText(HDC context, const std::string& text, SIZE* size)
+{
+    if (isWideMode()) {
+        WideString wide = utf8ToWide(text);
+        return GetTextExtentPoint32W(context, wide.c_str(), static_cast<int>(wide.size()), size) != 0;
+    }
+    std::string ansi = utf8ToAnsi(text);
+    return GetTextExtentPoint32A(context, ansi.c_str(), static_cast<int>(ansi.size()), size) != 0;
+}
+
+void setItemText(HWND dialog, int id, const std::string& text)
+{
+    if (isWideMode() && wideApi.SetDlgItemTextW) {
+        wideApi.SetDlgItemTextW(dialog, id, utf8ToWide(text).c_str());
+        return;
+    }
+    SetDlgItemTextA(dialog, id, utf8ToAnsi(text).c_str());
+}
+
+std::string getItemText(HWND dialog, int id)
+{
+    if (isWideMode() && wideApi.GetDlgItemTextW) {
+        std::unique_ptr<WCHAR[]> buffer(new WCHAR[kItemTextCapacity]());
+        UINT n = wideApi.GetDlgItemTextW(dialog, id, buffer.get(), kItemTextCapacity);
+        if (n >= static_cast<UINT>(kItemTextCapacity - 1)) {
+            n = kItemTextCapacity - 1;
+            // A cut through a surrogate pair would void the whole text.
+            if (buffer[n - 1] >= 0xD800 && buffer[n - 1] <= 0xDBFF) --n;
+        }
+        return wideToUtf8(WideString(buffer.get(), n));
+    }
+    std::unique_ptr<char[]> buffer(new char[kItemTextCapacity]());
+    UINT n = GetDlgItemTextA(dialog, id, buffer.get(), kItemTextCapacity);
+    if (n >= static_cast<UINT>(kItemTextCapacity)) n = kItemTextCapacity - 1;
+    return ansiToUtf8(std::string(buffer.get(), n));
+}

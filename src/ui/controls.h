@@ -1,0 +1,24 @@
+// Building blocks of the wizard pages: child controls in the UI font, a
+// sunken frame drawn with static controls, clearing a page, and the font.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// A child control of the program's own module, made with createWindowText
+// and given `font` (WM_SETFONT, redraw). Null when creation failed.
+HWND createControl(HFONT font, DWORD exStyle, const std::string& className, const std::string& caption, DWORD style,
+                   int x, int y, int width, int height, HWND parent, int id);
+
+// A rectangle with dark upper and left edges and light lower and right edges:
+// two white frames, one pixel apart, under a grey one.
+void addSunkenFrame(HWND parent, int x, int y, int width, int height);
+
+// Destroys every child window of `parent`.
+void destroyChildWindows(HWND parent);
+
+// The system's default face for the default character set, `points` high on
+// the screen (cell height). The caller deletes it with DeleteObject.
+HFONT createUiFont(uint32_t points);

@@ -1,0 +1,18 @@
+// The program's one window: how start-up configures and creates it, and its
+// WM_CLOSE handler, which guards a running unpack.
+#pragma once
+
+#include <windows.h>
+
+constexpr int kMainIconId = 101;
+extern const char kMainWindowName[];   // gives the class name
+extern const char kMainWindowTitle[];  // the caption the user sees
+
+// Configures mainWindow from the settings (size, style, icon, handlers) and
+// creates it hidden, with a client area of at least the settings' size,
+// centred on the screen. False when it cannot be created.
+bool createMainWindow(HINSTANCE instance);
+
+// Lets the window close unless an unpack runs; then asks, and on Yes stops
+// both worker threads at once before letting it close.
+int closeHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

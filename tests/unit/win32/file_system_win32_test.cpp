@@ -1,0 +1,192 @@
+// File-system helpers on the real Win32 backend.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/text_encoding.h"
+#include "platform/win32/wide_api.h"
+#include "support/temp_folder.h"
+#include "wide_api_entries.h"
+
+namespace {
+
+bool makeFile(const std::string& path)
+{
+    HvlFileStream file;
+    if (!file.open(path, HvlFileStream::kWriteCreate)) return false;
+    return file.write("kvx", 3) == 3;
+}
+
+bool isFolder(const std::string& path)
+{
+    DWORD a = GetFileAttributesW(utf8ToWide(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Keeps the process's base folder across a test.
+class BaseFolderKeeper : public ::testing::Test {
+protected:
+    void SetUp() override { saved = baseFolder(); }
+    void TearDown() override { setBaseFolder(saved); }
+    std::string saved;
+    TempFolder temp;
+};
+
+TEST_F(BaseFolderKeeper, RelativePathsOpenUnderTheBaseFolder)
+{
+    setBaseFolder(temp.path());
+    ASSERT_TRUE(createFolderTree("sub"));
+    ASSERT_TRUE(makeFile("sub\\a.txt"));
+    EXPECT_TRUE(pathExists(joinPath(temp.path(), "sub\\a.txt")));
+    EXPECT_TRUE(pathExists("sub\\a.txt"));
+    HvlFileStream file;
+    ASSERT_TRUE(file.openRead("sub\\a.txt"));
+    EXPECT_EQ(file.name(), "sub\\a.txt");
+    EXPECT_EQ(file.fileSize(), 3u);
+}
+
+TEST_F(BaseFolderKeeper, SetBaseFolderTakesTheProgramsFolder)
+{
+    setBaseFolder();
+    EXPECT_EQ(baseFolder(), moduleFolder());
+    EXPECT_EQ(makeAbsolute("x.txt"), moduleFolder() + "\\x.txt");
+}
+
+TEST(ModuleFolder, IsTheProgramsFolderWithoutSeparator)
+{
+    std::string program = moduleFileName();
+    std::string folder = moduleFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), '\\');
+    EXPECT_EQ(program, folder + "\\kvx_win32_tests.exe");
+    EXPECT_EQ(directoryOf(program), folder);
+    EXPECT_TRUE(isFolder(folder));
+}
+
+TEST(CreateFolderTree, MakesEveryMissingLevel)
+{
+    TempFolder temp;
+    std::string x = joinPath(temp.path(), "x");
+    std::string z = x + "\\y\\z";
+    EXPECT_TRUE(createFolderTree(z));
+    EXPECT_TRUE(isFolder(x));
+    EXPECT_TRUE(isFolder(x + "\\y"));
+    EXPECT_TRUE(isFolder(z));
+    EXPECT_TRUE(createFolderTree(z));  // exists already
+}
+
+TEST(CreateFolderTree, AFileInTheWayFails)
+{
+    TempFolder temp;
+    std::string file = joinPath(temp.path(), "f.txt");
+    ASSERT_TRUE(makeFile(file));
+    EXPECT_FALSE(createFolderTree(file));
+    EXPECT_FALSE(createFolderTree(file + "\\sub"));
+    EXPECT_FALSE(isFolder(file));
+}
+
+TEST(CreateFolderTree, TrailingSeparatorWithMissingParentsBuildsButReportsFailure)
+{
+    // The final attempt meets the folder the recursion has just made.
+    TempFolder temp;
+    std::string p = joinPath(temp.path(), "p");
+    EXPECT_FALSE(createFolderTree(p + "\\q\\"));
+    EXPECT_TRUE(isFolder(p + "\\q"));
+    EXPECT_TRUE(createFolderTree(p + "\\q\\"));  // now it exists
+}
+
+TEST(PathExists, TrailingSeparatorListsTheFolder)
+{
+    TempFolder temp;
+    std::string empty = joinPath(temp.path(), "empty");
+    ASSERT_TRUE(createFolderTree(empty));
+    EXPECT_TRUE(pathExists(empty + "\\"));
+    EXPECT_TRUE(pathExists(empty));
+    EXPECT_FALSE(pathExists(joinPath(temp.path(), "none\\")));
+    EXPECT_FALSE(pathExists(joinPath(temp.path(), "none")));
+}
+
+TEST(PathExists, NonAsciiNames)
+{
+    KVX_WIDE_MODE_ONLY();
+    TempFolder temp;
+    std::string name = joinPath(temp.path(), "\xE3\x81\x82\xC3\xA9\xF0\x9F\x98\x80.txt");
+    ASSERT_TRUE(makeFile(name));
+    EXPECT_TRUE(pathExists(name));
+    EXPECT_NE(GetFileAttributesW(utf8ToWide(name).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Attributes, RoundTripAndMissingPaths)
+{
+    TempFolder temp;
+    std::string file = joinPath(temp.path(), "a.txt");
+    ASSERT_TRUE(makeFile(file));
+    uint32_t wanted = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+    EXPECT_TRUE(setAttributes(file, wanted));
+    EXPECT_EQ(getAttributes(file), wanted);
+    EXPECT_TRUE(setAttributes(file, FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(getAttributes(file), static_cast<uint32_t>(FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(getAttributes(file + ".missing"), kInvalidAttributes);
+    EXPECT_FALSE(setAttributes(file + ".missing", FILE_ATTRIBUTE_ARCHIVE));
+}
+
+TEST(Attributes, LongPathsBeyondTheOldLimit)
+{
+    KVX_WIDE_MODE_ONLY();
+    TempFolder temp;
+    // Built with the long-path form directly: the plain calls cannot.
+    std::string path = temp.path();
+    std::string segment(60, 'd');
+    while (path.size() < 300) {
+        path += "\\" + segment;
+        ASSERT_TRUE(CreateDirectoryW(utf8ToWide("\\\\?\\" + path).c_str(), nullptr)) << path.size();
+    }
+    EXPECT_EQ(getAttributes(path), kAttributeDirectory);
+    EXPECT_TRUE(setAttributes(path, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(getAttributes(path), static_cast<uint32_t>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN));
+}
+
+TEST(Attributes, SlashesAreTakenAsSeparators)
+{
+    TempFolder temp;
+    std::string file = joinPath(temp.path(), "s.txt");
+    ASSERT_TRUE(makeFile(file));
+    std::string slashed = file;
+    for (char& c : slashed)
+        if (c == '\\') c = '/';
+    EXPECT_EQ(getAttributes(slashed), getAttributes(file));
+}
+
+// A missing wide entry sends the call to the "A" function.
+TEST(AnsiFallback, HelpersWorkWithoutTheirWideEntries)
+{
+    TempFolder temp;
+    std::string file = joinPath(temp.path(), "plain.txt");
+    WideApiTable saved = wideApi;
+    wideApi.CreateFileW = nullptr;
+    wideApi.GetFileAttributesW = nullptr;
+    wideApi.SetFileAttributesW = nullptr;
+    wideApi.CreateDirectoryW = nullptr;
+    wideApi.FindFirstFileW = nullptr;
+    wideApi.GetModuleFileNameW = nullptr;
+    bool made = makeFile(file);
+    bool folder = createFolderTree(joinPath(temp.path(), "a\\b"));
+    bool found = pathExists(file);
+    bool changed = setAttributes(file, FILE_ATTRIBUTE_READONLY);
+    uint32_t attributes = getAttributes(file);
+    std::string program = moduleFileName();
+    wideApi = saved;
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(folder);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, static_cast<uint32_t>(FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(program, moduleFileName());
+    setAttributes(file, FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The window text wrappers against real controls.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/text_encoding.h"
+#include "platform/ui_text.h"
+#include "platform/win32/wide_api.h"
+#include "wide_api_entries.h"
+
+namespace {
+
+constexpr int kEditId = 100;
+
+class ItemTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Message-only windows need no display. The control's parent is the
+        // system's message-window root, which then serves as the dialog.
+        edit = createWindowText(0, "STATIC", "", WS_CHILD, 0, 0, 80, 20, HWND_MESSAGE,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), GetModuleHandleA(nullptr),
+                                nullptr);
+        ASSERT_NE(edit, nullptr);
+        parent = GetAncestor(edit, GA_PARENT);
+        ASSERT_EQ(GetDlgItem(parent, kEditId), edit);
+    }
+    void TearDown() override
+    {
+        if (edit) DestroyWindow(edit);
+    }
+
+    // The control's text as the system holds it, in UTF-16 units.
+    int unitCount() const { return GetWindowTextLengthW(edit); }
+
+    HWND parent = nullptr;
+    HWND edit = nullptr;
+};
+
+TEST_F(ItemTextTest, CreateWindowTextSetsTheWideTitle)
+{
+    KVX_WIDE_MODE_ONLY();
+    HWND titled = createWindowText(0, "STATIC", "caf\xC3\xA9 \xE3\x81\x82", WS_CHILD, 0, 0, 10, 10,
+                                   HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(titled, nullptr);
+    WCHAR title[16] = {};
+    GetWindowTextW(titled, title, 16);
+    DestroyWindow(titled);
+    EXPECT_EQ(std::wstring(title), std::wstring(L"caf\u00e9 \u3042"));
+}
+
+TEST_F(ItemTextTest, TextRoundTripsThroughTheControl)
+{
+    KVX_WIDE_MODE_ONLY();
+    const std::string text = "Zielordner: C:\\Programme\\\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80";
+    setItemText(parent, kEditId, text);
+    EXPECT_EQ(getItemText(parent, kEditId), text);
+    setItemText(parent, kEditId, "");
+    EXPECT_EQ(getItemText(parent, kEditId), "");
+}
+
+TEST_F(ItemTextTest, LongTextIsCutAt1023Units)
+{
+    setItemText(parent, kEditId, std::string(2000, 'x'));
+    ASSERT_EQ(unitCount(), 2000);
+    EXPECT_EQ(getItemText(parent, kEditId), std::string(1023, 'x'));
+}
+
+TEST_F(ItemTextTest, ACutThroughASurrogatePairDropsOnlyThatHalf)
+{
+    KVX_WIDE_MODE_ONLY();
+    // 1023 units end in the high half of the 512th pair.
+    std::string smile = "\xF0\x9F\x98\x80";
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += smile;
+    setItemText(parent, kEditId, text);
+    ASSERT_EQ(unitCount(), 2000);
+    std::string expected;
+    for (int i = 0; i < 511; ++i) expected += smile;
+    EXPECT_EQ(getItemText(parent, kEditId), expected);
+}
+
+TEST_F(ItemTextTest, MissingControlGivesEmptyText)
+{
+    EXPECT_EQ(getItemText(parent, kEditId + 1), "");
+    EXPECT_EQ(getItemText(nullptr, kEditId), "");
+}
+
+TEST_F(ItemTextTest, WithoutTheWideEntriesTheAnsiFunctionsServe)
+{
+    auto savedGet = wideApi.GetDlgItemTextW;
+    auto savedSet = wideApi.SetDlgItemTextW;
+    wideApi.GetDlgItemTextW = nullptr;
+    wideApi.SetDlgItemTextW = nullptr;
+    setItemText(parent, kEditId, "plain text");
+    std::string read = getItemText(parent, kEditId);
+    wideApi.GetDlgItemTextW = savedGet;
+    wideApi.SetDlgItemTextW = savedSet;
+    EXPECT_EQ(read, "plain text");
+}
+
+class MeasureTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        context = CreateCompatibleDC(nullptr);
+        ASSERT_NE(context, nullptr);
+        SelectObject(context, GetStockObject(DEFAULT_GUI_FONT));
+    }
+    void TearDown() override { DeleteDC(context); }
+
+    SIZE wideExtent(const wchar_t* text, int units)
+    {
+        SIZE size = {-1, -1};
+        GetTextExtentPoint32W(context, text, units, &size);
+        return size;
+    }
+
+    HDC context = nullptr;
+};
+
+TEST_F(MeasureTextTest, CountsUtf16UnitsSoPairsCountTwice)
+{
+    KVX_WIDE_MODE_ONLY();
+    struct Case {
+        const char* utf8;
+        const wchar_t* wide;
+        int units;
+    };
+    const Case cases[] = {
+        {"Next >", L"Next >", 6},
+        {"\xC3\xA9t\xC3\xA9", L"\u00e9t\u00e9", 3},
+        {"a\xF0\x9F\x98\x80" "b", L"a\xD83D\xDE00" L"b", 4},
+        {"\xF0\x90\x80\x80\xF0\x90\x80\x80", L"\xD800\xDC00\xD800\xDC00", 4},
+    };
+    for (const Case& c : cases) {
+        SIZE measured = {-1, -1};
+        ASSERT_TRUE(measureText(context, c.utf8, &measured)) << c.utf8;
+        SIZE expected = wideExtent(c.wide, c.units);
+        EXPECT_EQ(measured.cx, expected.cx) << c.utf8;
+        EXPECT_EQ(measured.cy, expected.cy) << c.utf8;
+        EXPECT_GT(measured.cx, 0) << c.utf8;
+    }
+}
+
+TEST_F(MeasureTextTest, EmptyTextHasNoWidth)
+{
+    SIZE measured = {-1, -1};
+    ASSERT_TRUE(measureText(context, "", &measured));
+    EXPECT_EQ(measured.cx, 0);
+}
+
+}  // namespace

@@ -1,0 +1,456 @@
+// Runs a program, plays the user for it and prints what it showed.
+//
+//   sfx_driver [options] PROGRAM [ARG...]
+//
+// Options:
+//   --timeout SECONDS        end the program after this long (default 60) and
+//                            print "TIMEOUT"
+//   --cmdline TEXT           the whole command line as given, instead of
+//                            PROGRAM and ARGs quoted one by one
+//   --answer MATCH=BUTTON    answer a message box whose "caption | text"
+//                            contains MATCH with BUTTON (IDOK, IDCANCEL,
+//                            IDYES, IDNO, ... or a number); the first rule that
+//                            matches wins; boxes no rule matches get OK, or
+//                            Cancel, or No, whichever they have
+//   --step ACTION            act on the program's main window, in order, each
+//                            step waiting until it can be done:
+//                              wait:ID          a control with this id exists
+//                              gone:ID          no control with this id exists
+//                              click:ID         press that button (once it is
+//                                               enabled): its owner gets the
+//                                               click's WM_COMMAND
+//                              check:ID         click a radio button or check
+//                                               box, which also changes its state
+//                              settext:ID=TEXT  set that control's text
+//                              gettext:ID       print "TEXT ID | text"
+//                              close            send the window WM_CLOSE
+//   --report-windows         print "WINDOW class | title" for every visible
+//                            top-level window of the program other than the
+//                            message boxes, when it first shows
+//
+// Transcript (UTF-8 on standard output): one "BOX caption | text" line per
+// message box in the order they appear (line feeds in the text written as
+// \n), the lines the steps print, then "EXIT code" once the program has
+// ended. Exit status: 0 when the program ended in time, 2 after a timeout or
+// a step that could not finish, 3 when it could not be started.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- output -------------------------------------------------------------
+
+std::string toUtf8(const std::wstring& text)
+{
+    if (text.empty()) return std::string();
+    int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], bytes, nullptr, nullptr);
+    return out;
+}
+
+void printLine(const std::wstring& line)
+{
+    std::string bytes = toUtf8(line) + "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+std::wstring escapeLines(const std::wstring& text)
+{
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            out += L"\\n";
+        else if (c == L'\r')
+            out += L"\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// ---- windows of the program under test ----------------------------------
+
+struct WindowSearch {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectTopLevel(HWND window, LPARAM context)
+{
+    WindowSearch* search = reinterpret_cast<WindowSearch*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->processId) search->found.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> topLevelWindows(DWORD processId)
+{
+    WindowSearch search{processId, {}};
+    EnumWindows(collectTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring className(HWND window)
+{
+    wchar_t name[256];
+    int n = GetClassNameW(window, name, 256);
+    return std::wstring(name, n > 0 ? n : 0);
+}
+
+// Text of another process's control: GetWindowText would not ask it.
+std::wstring controlText(HWND control)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return std::wstring();
+    std::vector<wchar_t> buffer(length + 2, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(control, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
+                        2000, &copied);
+    return std::wstring(buffer.data(), copied < buffer.size() ? copied : 0);
+}
+
+std::wstring windowTitle(HWND window)
+{
+    wchar_t title[1024];
+    int n = GetWindowTextW(window, title, 1024);
+    return std::wstring(title, n > 0 ? n : 0);
+}
+
+const int kMessageTextId = 0xFFFF;
+
+bool isMessageBox(HWND window)
+{
+    return className(window) == L"#32770" && GetDlgItem(window, kMessageTextId) != nullptr;
+}
+
+// The main window: the program's first visible top-level window that is not
+// a dialog of the system's.
+HWND findMainWindow(DWORD processId)
+{
+    for (HWND window : topLevelWindows(processId))
+        if (IsWindowVisible(window) && className(window) != L"#32770") return window;
+    return nullptr;
+}
+
+bool anyMessageBoxOpen(DWORD processId)
+{
+    for (HWND window : topLevelWindows(processId))
+        if (IsWindowVisible(window) && isMessageBox(window)) return true;
+    return false;
+}
+
+// A press as a user's click would end: the owner gets BN_CLICKED. Posted, so
+// a program busy elsewhere cannot stall the driver.
+void pressButton(HWND dialog, int id)
+{
+    HWND button = GetDlgItem(dialog, id);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// ---- answers to message boxes -------------------------------------------
+
+struct AnswerRule {
+    std::wstring match;
+    int button;
+};
+
+struct ButtonName {
+    const wchar_t* name;
+    int id;
+};
+
+const ButtonName buttonNames[] = {
+    {L"IDOK", IDOK},         {L"IDCANCEL", IDCANCEL}, {L"IDABORT", IDABORT}, {L"IDRETRY", IDRETRY},
+    {L"IDIGNORE", IDIGNORE}, {L"IDYES", IDYES},       {L"IDNO", IDNO},
+};
+
+bool parseButton(const std::wstring& text, int& id)
+{
+    for (const ButtonName& b : buttonNames)
+        if (text == b.name) {
+            id = b.id;
+            return true;
+        }
+    wchar_t* end = nullptr;
+    long value = std::wcstol(text.c_str(), &end, 10);
+    if (text.empty() || *end != L'\0') return false;
+    id = static_cast<int>(value);
+    return true;
+}
+
+int chooseButton(HWND box, const std::wstring& transcriptLine, const std::vector<AnswerRule>& rules)
+{
+    for (const AnswerRule& rule : rules)
+        if (transcriptLine.find(rule.match) != std::wstring::npos) return rule.button;
+    const int fallbacks[] = {IDOK, IDCANCEL, IDNO};
+    for (int id : fallbacks)
+        if (GetDlgItem(box, id)) return id;
+    return IDOK;
+}
+
+// Records every new message box once and presses its answer; presses again
+// if a box is still there a second later (a lost click).
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(const std::vector<AnswerRule>& answerRules) : rules(answerRules) {}
+
+    void poll(DWORD processId)
+    {
+        for (HWND window : topLevelWindows(processId)) {
+            if (!IsWindowVisible(window) || !isMessageBox(window)) continue;
+            Seen* seen = find(window);
+            DWORD now = GetTickCount();
+            if (!seen) {
+                boxes.push_back({window, 0, now, now, false});
+                seen = &boxes.back();
+            }
+            if (!seen->answered) {
+                // A box may show before its text is set: give it a moment.
+                std::wstring text = controlText(GetDlgItem(window, kMessageTextId));
+                if (text.empty() && now - seen->firstSeen < 1000) continue;
+                std::wstring line = windowTitle(window) + L" | " + text;
+                printLine(L"BOX " + escapeLines(line));
+                seen->button = chooseButton(window, line, rules);
+                seen->answered = true;
+                seen->pressedAt = now;
+                pressButton(window, seen->button);
+            } else if (now - seen->pressedAt > 1000) {
+                seen->pressedAt = now;
+                pressButton(window, seen->button);
+            }
+        }
+        forgetClosed();
+    }
+
+private:
+    struct Seen {
+        HWND window;
+        int button;
+        DWORD firstSeen;
+        DWORD pressedAt;
+        bool answered;
+    };
+
+    Seen* find(HWND window)
+    {
+        for (Seen& s : boxes)
+            if (s.window == window) return &s;
+        return nullptr;
+    }
+
+    // A closed box's handle may come back for the next box.
+    void forgetClosed()
+    {
+        std::vector<Seen> open;
+        for (const Seen& s : boxes)
+            if (IsWindow(s.window) && IsWindowVisible(s.window)) open.push_back(s);
+        boxes.swap(open);
+    }
+
+    const std::vector<AnswerRule>& rules;
+    std::vector<Seen> boxes;
+};
+
+// ---- steps on the main window -------------------------------------------
+
+struct Step {
+    std::wstring action;
+    int id = 0;
+    std::wstring text;
+};
+
+bool parseStep(const std::wstring& spec, Step& step)
+{
+    size_t colon = spec.find(L':');
+    step.action = spec.substr(0, colon);
+    if (step.action == L"close") return colon == std::wstring::npos;
+    if (colon == std::wstring::npos) return false;
+    std::wstring rest = spec.substr(colon + 1);
+    if (step.action == L"settext") {
+        size_t equals = rest.find(L'=');
+        if (equals == std::wstring::npos) return false;
+        step.text = rest.substr(equals + 1);
+        rest.resize(equals);
+    }
+    wchar_t* end = nullptr;
+    step.id = static_cast<int>(std::wcstol(rest.c_str(), &end, 10));
+    if (rest.empty() || *end != L'\0') return false;
+    return step.action == L"wait" || step.action == L"gone" || step.action == L"click" || step.action == L"check" ||
+           step.action == L"settext" || step.action == L"gettext";
+}
+
+// Tries the step once; true when it is done.
+bool tryStep(const Step& step, DWORD processId)
+{
+    if (anyMessageBoxOpen(processId)) return false;  // a user would answer first
+    HWND main = findMainWindow(processId);
+    if (!main) return false;
+    if (step.action == L"close") {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        return true;
+    }
+    HWND control = GetDlgItem(main, step.id);
+    if (step.action == L"gone") return control == nullptr;
+    if (!control) return false;
+    if (step.action == L"click" || step.action == L"check") {
+        // BM_CLICK would press a disabled button too (under wine): wait.
+        if (!IsWindowEnabled(control)) return false;
+        if (step.action == L"click") {
+            pressButton(main, step.id);
+        } else {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(control, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        }
+    } else if (step.action == L"settext") {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.text.c_str()), SMTO_ABORTIFHUNG, 2000,
+                            &ignored);
+    } else if (step.action == L"gettext") {
+        printLine(L"TEXT " + std::to_wstring(step.id) + L" | " + escapeLines(controlText(control)));
+    }
+    return true;
+}
+
+// ---- start-up -----------------------------------------------------------
+
+// Quoting that CommandLineToArgvW and the C runtime read back unchanged.
+std::wstring quoteArgument(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+struct Options {
+    DWORD timeoutMs = 60000;
+    std::wstring commandLine;
+    std::vector<AnswerRule> rules;
+    std::vector<Step> steps;
+    bool reportWindows = false;
+};
+
+bool parseOptions(int argc, wchar_t** argv, Options& options)
+{
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == L"--timeout" && hasValue) {
+            options.timeoutMs = static_cast<DWORD>(std::wcstoul(argv[++i], nullptr, 10)) * 1000;
+        } else if (arg == L"--cmdline" && hasValue) {
+            options.commandLine = argv[++i];
+        } else if (arg == L"--answer" && hasValue) {
+            std::wstring rule = argv[++i];
+            size_t equals = rule.rfind(L'=');
+            AnswerRule parsed;
+            if (equals == std::wstring::npos || !parseButton(rule.substr(equals + 1), parsed.button)) return false;
+            parsed.match = rule.substr(0, equals);
+            options.rules.push_back(parsed);
+        } else if (arg == L"--step" && hasValue) {
+            Step step;
+            if (!parseStep(argv[++i], step)) return false;
+            options.steps.push_back(step);
+        } else if (arg == L"--report-windows") {
+            options.reportWindows = true;
+        } else if (arg == L"--") {
+            ++i;
+            break;
+        } else {
+            break;
+        }
+    }
+    if (options.commandLine.empty()) {
+        for (; i < argc; ++i)
+            options.commandLine += (options.commandLine.empty() ? L"" : L" ") + quoteArgument(argv[i]);
+    } else if (i < argc) {
+        return false;
+    }
+    return !options.commandLine.empty();
+}
+
+void reportNewWindows(DWORD processId, std::set<HWND>& reported)
+{
+    for (HWND window : topLevelWindows(processId)) {
+        if (!IsWindowVisible(window) || className(window) == L"#32770" || reported.count(window)) continue;
+        reported.insert(window);
+        printLine(L"WINDOW " + className(window) + L" | " + windowTitle(window));
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fputs(
+            "usage: sfx_driver [--timeout S] [--answer MATCH=BUTTON]... [--step ACTION]... "
+            "[--report-windows] (--cmdline TEXT | PROGRAM [ARG...])\n",
+            stderr);
+        return 3;
+    }
+
+    STARTUPINFOW startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    std::vector<wchar_t> commandLine(options.commandLine.begin(), options.commandLine.end());
+    commandLine.push_back(L'\0');
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        printLine(L"START-FAILED " + std::to_wstring(GetLastError()));
+        return 3;
+    }
+    CloseHandle(process.hThread);
+
+    BoxAnswerer answerer(options.rules);
+    std::set<HWND> reportedWindows;
+    size_t nextStep = 0;
+    const DWORD started = GetTickCount();
+    int status = 0;
+    for (;;) {
+        if (WaitForSingleObject(process.hProcess, 15) == WAIT_OBJECT_0) break;
+        answerer.poll(process.dwProcessId);
+        if (options.reportWindows) reportNewWindows(process.dwProcessId, reportedWindows);
+        while (nextStep < options.steps.size() && tryStep(options.steps[nextStep], process.dwProcessId))
+            ++nextStep;
+        if (GetTickCount() - started > options.timeoutMs) {
+            if (nextStep < options.steps.size()) printLine(L"STEP-PENDING " + options.steps[nextStep].action);
+            printLine(L"TIMEOUT");
+            TerminateProcess(process.hProcess, 259);
+            WaitForSingleObject(process.hProcess, 5000);
+            status = 2;
+            break;
+        }
+    }
+    if (status == 0 && nextStep < options.steps.size()) {
+        printLine(L"STEP-PENDING " + options.steps[nextStep].action);
+        status = 2;
+    }
+
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hProcess);
+    printLine(L"EXIT " + std::to_wstring(exitCode));
+    return status;
+}
