@@ -48,25 +48,35 @@ constexpr uint32_t kByteProductOne = 1u << 19;  // 1.0 for the d/e byte products
 constexpr uint32_t kExclusionOne = 1u << 13;    // 1.0 for the exclusion carry (the format divides by 8192)
 
 // All adaptive state of one model stream; about 296 KB, so callers keep it on
-// the heap and `reset` it for every stream.
+// the heap and `reset` it for every stream. After the first reset only the
+// rows a stream actually wrote are reset again: a body of many tiny channels
+// would otherwise pay the whole table per channel.
 struct ContextModel {
     uint32_t order0[256];                       // node 1..255 (entry 0 unused)
     uint32_t order1[256][256];                  // context byte x node
     uint32_t mixWeights[kWeightBuckets];        // share of order0 in the mix, per bucket
     uint32_t runModel[256][kRunCountPrefixes];  // symbol x repeat-count prefix position
+    uint8_t order1Written[256];                 // rows of order1 written since the last reset
+    uint8_t runModelWritten[256];               // rows of runModel written since the last reset
+    bool initialised = false;
 
     void reset()
     {
         for (uint32_t& p : order0)
             p = kProbabilityHalf;
-        for (auto& row : order1)
-            for (uint32_t& p : row)
-                p = kProbabilityHalf;
         for (uint32_t& p : mixWeights)
             p = kProbabilityHalf;
-        for (auto& row : runModel)
-            for (uint32_t& p : row)
-                p = kProbabilityHalf;
+        for (uint32_t row = 0; row < 256; ++row) {
+            if (!initialised || order1Written[row])
+                for (uint32_t& p : order1[row])
+                    p = kProbabilityHalf;
+            if (!initialised || runModelWritten[row])
+                for (uint32_t& p : runModel[row])
+                    p = kProbabilityHalf;
+            order1Written[row] = 0;
+            runModelWritten[row] = 0;
+        }
+        initialised = true;
     }
 };
 
@@ -163,6 +173,7 @@ inline uint32_t codeSymbol(ContextModel& m, const ModelParams& params, uint32_t 
     const uint32_t weight = m.mixWeights[bucket];
     uint32_t* const row = m.order1[prev];
     uint32_t* const order0 = m.order0;
+    m.order1Written[prev] = 1;
     uint32_t d = kByteProductOne;
     uint32_t e = kByteProductOne;
     uint32_t node = 1;
@@ -194,6 +205,8 @@ inline uint32_t codeSymbol(ContextModel& m, const ModelParams& params, uint32_t 
             node = 2 * node + bit;
         } while (node < 256);
         restoreAndLearn(m, prev, node - 256, saved, params);
+        m.order1Written[node - 256] = 1;
+        m.runModelWritten[node - 256] = 1;  // its repeat count follows over runModel[symbol]
     }
 
     mix = finishMix(m.mixWeights[bucket], weight, d, e, params.mixerRate);
