@@ -32,7 +32,11 @@ bool createFolderTree(const std::string& path)
         }
     if (cut == std::string::npos) return false;
     createFolderTree(path.substr(0, cut));
-    return hvl_system::createDirectory(full);
+    if (hvl_system::createDirectory(full)) return true;
+    // With a trailing separator the recursion has already made this very
+    // folder; what counts is that a folder now stands there.
+    attributes = hvl_system::plainAttributes(full);
+    return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) != 0;
 }
 
 uint32_t getAttributes(const std::string& path) { return hvl_system::queryAttributes(path); }

@@ -73,3 +73,11 @@ TEST(FileSystem, ModuleFolderHoldsTheProgram)
 }
 
 }  // namespace
+
+TEST(FileSystem, CreateFolderTreeWithTrailingSeparatorAndMissingParents)
+{
+    TempFolder temp;
+    std::string path = temp.path() + "/p/q/";
+    EXPECT_TRUE(createFolderTree(path));
+    EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "/p/q"));
+}

@@ -89,14 +89,15 @@ TEST(CreateFolderTree, AFileInTheWayFails)
     EXPECT_FALSE(isFolder(file));
 }
 
-TEST(CreateFolderTree, TrailingSeparatorWithMissingParentsBuildsButReportsFailure)
+TEST(CreateFolderTree, TrailingSeparatorWithMissingParentsSucceeds)
 {
-    // The final attempt meets the folder the recursion has just made.
+    // The recursion makes the folder itself; the call must not then report
+    // failure for a folder that stands there.
     TempFolder temp;
     std::string p = joinPath(temp.path(), "p");
-    EXPECT_FALSE(createFolderTree(p + "\\q\\"));
+    EXPECT_TRUE(createFolderTree(p + "\\q\\"));
     EXPECT_TRUE(isFolder(p + "\\q"));
-    EXPECT_TRUE(createFolderTree(p + "\\q\\"));  // now it exists
+    EXPECT_TRUE(createFolderTree(p + "\\q\\"));
 }
 
 TEST(PathExists, TrailingSeparatorListsTheFolder)
