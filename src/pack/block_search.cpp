@@ -45,6 +45,7 @@ struct LevelPlan {
     bool refineRates = false;   // then a descent over single rates
     bool channels = false;      // interleaved channels where records are likely...
     bool channelsAlways = false;  // ...or for every channel count
+    bool sampleChains = false;    // large blocks: rank chains and rate sets on a sample
 };
 
 LevelPlan planFor(EncoderLevel level)
@@ -58,7 +59,10 @@ LevelPlan planFor(EncoderLevel level)
     case EncoderLevel::Fast:
         return {.chains = {lzpBwt(8)}};
     case EncoderLevel::Normal:
-        return {.chains = {bwt, lzpBwt(6), lzpBwt(8), model}, .moreRateSets = true, .channels = true};
+        return {.chains = {bwt, lzpBwt(6), lzpBwt(8), model},
+                .moreRateSets = true,
+                .channels = true,
+                .sampleChains = true};
     case EncoderLevel::Thorough:
         break;
     }
@@ -137,6 +141,8 @@ void refineRates(Best& best, const StagedInput& staged, ModelParams model, size_
     }
 }
 
+ByteVector sampleOf(const uint8_t* data, size_t length);
+
 struct ChainResult {
     size_t size = SIZE_MAX;
     ModelParams model;
@@ -167,6 +173,36 @@ void searchChains(Best& best, const uint8_t* data, size_t length, const LevelPla
         if (size < winning.size) winning = {size, model};
     }
     if (plan.refineRates) refineRates(best, winner, winning.model, winning.size, winnerName);
+}
+
+// The chain and rate set that do best on a sample of a large block, then
+// one full encoding with them: about a quarter of the work of trying every
+// candidate on the whole block, for a small loss where the sample misleads.
+void searchChainsOnSample(Best& best, const uint8_t* data, size_t length, const LevelPlan& plan)
+{
+    const ByteVector sample = sampleOf(data, length);
+    Chain bestChain{};
+    ModelParams bestModel{};
+    size_t bestSize = SIZE_MAX;
+    for (const Chain& chain : plan.chains) {
+        const StagedInput staged = runStages(sample.data(), sample.size(), chain.bwt, chain.lzp, chain.matchExponent,
+                                             kLzpRate);
+        std::vector<ModelParams> models = {chain.bwt ? kTransformedFirst : kUntransformedFirst};
+        if (plan.moreRateSets)
+            for (const ModelParams& m : chain.bwt ? kTransformedMore : kUntransformedMore) models.push_back(m);
+        for (const ModelParams& model : models) {
+            Best scratch;
+            const size_t size = tryModel(scratch, staged, model, "");
+            if (size < bestSize) {
+                bestSize = size;
+                bestChain = chain;
+                bestModel = model;
+            }
+        }
+    }
+    if (bestSize == SIZE_MAX) return;
+    const StagedInput staged = runStages(data, length, bestChain.bwt, bestChain.lzp, bestChain.matchExponent, kLzpRate);
+    tryModel(best, staged, bestModel, describeChain(bestChain));
 }
 
 // One channel: stored or the better of a few coded recipes.
@@ -208,6 +244,7 @@ ByteVector sampleOf(const uint8_t* data, size_t length)
 }
 
 constexpr size_t kChannelSampleThreshold = 1024 * 1024;
+constexpr size_t kChainSampleThreshold = 1024 * 1024;
 
 // Channels with the given count. A large block is judged on a sample first:
 // the channel split must beat a plain BWT body of the sample by the factor
@@ -246,7 +283,10 @@ SearchResult searchSmallestBody(const uint8_t* data, size_t length, EncoderLevel
     if (length == 0) return {std::move(best.body), best.description};
 
     const LevelPlan plan = planFor(level);
-    searchChains(best, data, length, plan);
+    if (plan.sampleChains && length > kChainSampleThreshold)
+        searchChainsOnSample(best, data, length, plan);
+    else
+        searchChains(best, data, length, plan);
     if (plan.channels) {
         if (plan.channelsAlways) {
             for (uint32_t count = 2; count <= 4; ++count) tryChannels(best, data, length, count, 1.0);
