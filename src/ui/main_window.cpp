@@ -22,10 +22,20 @@ int clampedSize(uint32_t value)
 
 }  // namespace
 
+int mainWindowWidth()
+{
+    return clampedSize(sfxSettings.info.windowWidth);
+}
+
+int mainWindowHeight()
+{
+    return clampedSize(sfxSettings.info.windowHeight);
+}
+
 bool createMainWindow(HINSTANCE instance)
 {
-    const int width = clampedSize(sfxSettings.info.windowWidth);
-    const int height = clampedSize(sfxSettings.info.windowHeight);
+    const int width = mainWindowWidth();
+    const int height = mainWindowHeight();
 
     mainWindow.addHandler(WM_CLOSE, closeHandler);
     mainWindow.addHandler(WM_COMMAND, commandHandler);
@@ -49,7 +59,16 @@ int closeHandler(HWND window, UINT, WPARAM, LPARAM)
 {
     if (unpackBusy.load() == 0) return 1;
     if (showMessageBox(window, sfxText(TXT_CONFIRM_ABORT), sfxText(TXT_NOTICE_CAPTION), MB_YESNO) != IDYES) return 0;
+    // Both threads die at once, neither inside one of the program's locks:
+    // terminate first lets a thread out of the lock it holds (the drawing
+    // thread holds the progress lock only while painting a frame, never
+    // while it waits), and this thread holds none that they could wait for.
     extractionThread.terminate();
     progressThread.terminate();
+    // A thread killed inside the C runtime (an allocation, a file write)
+    // may leave the runtime's own locks held, which the rest of an orderly
+    // exit would then wait on for ever. The unpack is abandoned, so the
+    // process ends here with the failure code; the system closes its files.
+    TerminateProcess(GetCurrentProcess(), 1);
     return 1;
 }

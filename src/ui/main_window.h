@@ -13,6 +13,12 @@ extern const char kMainWindowTitle[];  // the caption the user sees
 // centred on the screen. False when it cannot be created.
 bool createMainWindow(HINSTANCE instance);
 
+// The settings' window size, held to what the page layouts can compute
+// with: at least the client size of the main window.
+int mainWindowWidth();
+int mainWindowHeight();
+
 // Lets the window close unless an unpack runs; then asks, and on Yes stops
-// both worker threads at once before letting it close.
+// both worker threads at once before letting it close. The unpack is then
+// abandoned, so the program's exit code tells of a failed unpack.
 int closeHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,22 +7,45 @@
 //                            print "TIMEOUT"
 //   --cmdline TEXT           the whole command line as given, instead of
 //                            PROGRAM and ARGs quoted one by one
-//   --answer MATCH=BUTTON    answer a message box whose "caption | text"
+//   --answer MATCH=BUTTON[,BUTTON...]
+//                            answer a message box whose "caption | text"
 //                            contains MATCH with BUTTON (IDOK, IDCANCEL,
-//                            IDYES, IDNO, ... or a number); the first rule that
-//                            matches wins; boxes no rule matches get OK, or
-//                            Cancel, or No, whichever they have
+//                            IDYES, IDNO, ... or a number); with a list, the
+//                            rule's first box gets the first button, the next
+//                            box the next one, and the last button stays; the
+//                            first rule that matches wins; boxes no rule
+//                            matches get OK, or Cancel, or No, whichever they
+//                            have
 //   --step ACTION            act on the program's main window, in order, each
-//                            step waiting until it can be done:
+//                            step waiting until it can be done, and until no
+//                            message box has been open for a quarter second:
 //                              wait:ID          a control with this id exists
 //                              gone:ID          no control with this id exists
 //                              click:ID         press that button (once it is
 //                                               enabled): its owner gets the
-//                                               click's WM_COMMAND
+//                                               click's WM_COMMAND; the next
+//                                               step waits until it is handled
 //                              check:ID         click a radio button or check
 //                                               box, which also changes its state
 //                              settext:ID=TEXT  set that control's text
 //                              gettext:ID       print "TEXT ID | text"
+//                              state:ID         print "STATE ID | enabled" or
+//                                               "| disabled" (read from the
+//                                               style), and for a radio button
+//                                               or check box " checked" or
+//                                               " unchecked"
+//                              mark:ID          remember which window control ID
+//                                               is now
+//                              rebuilt:ID       wait until control ID exists and
+//                                               is another window than the
+//                                               marked one (its page was built
+//                                               anew)
+//                              sleep:MS         let this many milliseconds pass
+//                              sync:PATH        create the file PATH holding the
+//                                               main window's screen rectangle
+//                                               as WxH+X+Y, then wait until
+//                                               someone deletes it (lets a
+//                                               script act at this point)
 //                              close            send the window WM_CLOSE
 //   --report-windows         print "WINDOW class | title" for every visible
 //                            top-level window of the program other than the
@@ -37,6 +60,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,7 +184,15 @@ void pressButton(HWND dialog, int id)
 
 struct AnswerRule {
     std::wstring match;
-    int button;
+    std::vector<int> buttons;
+    size_t used = 0;  // boxes this rule has answered
+
+    int nextButton()
+    {
+        const size_t index = used < buttons.size() ? used : buttons.size() - 1;
+        ++used;
+        return buttons[index];
+    }
 };
 
 struct ButtonName {
@@ -187,10 +219,23 @@ bool parseButton(const std::wstring& text, int& id)
     return true;
 }
 
-int chooseButton(HWND box, const std::wstring& transcriptLine, const std::vector<AnswerRule>& rules)
+bool parseButtonList(const std::wstring& text, std::vector<int>& buttons)
 {
-    for (const AnswerRule& rule : rules)
-        if (transcriptLine.find(rule.match) != std::wstring::npos) return rule.button;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(L',', start);
+        int id = 0;
+        if (!parseButton(text.substr(start, comma - start), id)) return false;
+        buttons.push_back(id);
+        if (comma == std::wstring::npos) return true;
+        start = comma + 1;
+    }
+}
+
+int chooseButton(HWND box, const std::wstring& transcriptLine, std::vector<AnswerRule>& rules)
+{
+    for (AnswerRule& rule : rules)
+        if (transcriptLine.find(rule.match) != std::wstring::npos) return rule.nextButton();
     const int fallbacks[] = {IDOK, IDCANCEL, IDNO};
     for (int id : fallbacks)
         if (GetDlgItem(box, id)) return id;
@@ -201,7 +246,7 @@ int chooseButton(HWND box, const std::wstring& transcriptLine, const std::vector
 // if a box is still there a second later (a lost click).
 class BoxAnswerer {
 public:
-    explicit BoxAnswerer(const std::vector<AnswerRule>& answerRules) : rules(answerRules) {}
+    explicit BoxAnswerer(std::vector<AnswerRule>& answerRules) : rules(answerRules) {}
 
     void poll(DWORD processId)
     {
@@ -256,7 +301,7 @@ private:
         boxes.swap(open);
     }
 
-    const std::vector<AnswerRule>& rules;
+    std::vector<AnswerRule>& rules;
     std::vector<Seen> boxes;
 };
 
@@ -266,6 +311,8 @@ struct Step {
     std::wstring action;
     int id = 0;
     std::wstring text;
+    bool begun = false;  // sleep and sync: the first try has happened
+    DWORD begunAt = 0;
 };
 
 bool parseStep(const std::wstring& spec, Step& step)
@@ -275,6 +322,10 @@ bool parseStep(const std::wstring& spec, Step& step)
     if (step.action == L"close") return colon == std::wstring::npos;
     if (colon == std::wstring::npos) return false;
     std::wstring rest = spec.substr(colon + 1);
+    if (step.action == L"sync") {
+        step.text = rest;
+        return !rest.empty();
+    }
     if (step.action == L"settext") {
         size_t equals = rest.find(L'=');
         if (equals == std::wstring::npos) return false;
@@ -285,27 +336,103 @@ bool parseStep(const std::wstring& spec, Step& step)
     step.id = static_cast<int>(std::wcstol(rest.c_str(), &end, 10));
     if (rest.empty() || *end != L'\0') return false;
     return step.action == L"wait" || step.action == L"gone" || step.action == L"click" || step.action == L"check" ||
-           step.action == L"settext" || step.action == L"gettext";
+           step.action == L"settext" || step.action == L"gettext" || step.action == L"state" ||
+           step.action == L"sleep" || step.action == L"mark" || step.action == L"rebuilt";
+}
+
+// Controls remembered by mark steps, by id.
+std::map<int, HWND> markedControls;
+
+// Enabled is read from the style: a disabled control must not be clicked to
+// find out (BM_CLICK under wine presses disabled buttons too).
+std::wstring controlState(HWND control)
+{
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    std::wstring state = (style & WS_DISABLED) ? L"disabled" : L"enabled";
+    const LONG kind = style & BS_TYPEMASK;
+    const bool checkable = className(control) == L"Button" && (kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON ||
+                                                               kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX);
+    if (checkable) {
+        DWORD_PTR check = 0;
+        SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &check);
+        state += check == BST_CHECKED ? L" checked" : L" unchecked";
+    }
+    return state;
+}
+
+// The window's place on the screen, as ImageMagick's -crop takes it.
+std::string geometryOf(HWND window)
+{
+    RECT r = {0, 0, 0, 0};
+    if (window) GetWindowRect(window, &r);
+    char text[64];
+    std::snprintf(text, sizeof text, "%ldx%ld+%ld+%ld", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    return text;
+}
+
+// sleep and sync take several tries; true once they are over.
+bool tryTimedStep(Step& step, DWORD processId)
+{
+    if (!step.begun) {
+        step.begun = true;
+        step.begunAt = GetTickCount();
+        if (step.action == L"sync") {
+            HANDLE marker = CreateFileW(step.text.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            if (marker == INVALID_HANDLE_VALUE) return true;  // nobody could delete it: go on
+            const std::string geometry = geometryOf(findMainWindow(processId));
+            DWORD written = 0;
+            WriteFile(marker, geometry.data(), static_cast<DWORD>(geometry.size()), &written, nullptr);
+            CloseHandle(marker);
+        }
+        return false;
+    }
+    if (step.action == L"sleep") return GetTickCount() - step.begunAt >= static_cast<DWORD>(step.id);
+    return GetFileAttributesW(step.text.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+// A click or close is over once the program's handler has returned (with
+// any message box it showed answered): the next step waits for the reply.
+bool awaitingReply = false;
+
+VOID CALLBACK replyArrived(HWND, UINT, ULONG_PTR, LRESULT)
+{
+    awaitingReply = false;
+}
+
+void sendAndAwaitReply(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (SendMessageCallbackW(window, message, wParam, lParam, replyArrived, 0)) awaitingReply = true;
+}
+
+// Returns once the program has finished the message it is handling, so a
+// page is never seen half built (a button created but not yet disabled).
+void letProgramSettle(HWND main)
+{
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
 }
 
 // Tries the step once; true when it is done.
-bool tryStep(const Step& step, DWORD processId)
+bool tryStep(Step& step, DWORD processId)
 {
     if (anyMessageBoxOpen(processId)) return false;  // a user would answer first
+    if (step.action == L"sleep" || step.action == L"sync") return tryTimedStep(step, processId);
     HWND main = findMainWindow(processId);
     if (!main) return false;
     if (step.action == L"close") {
-        PostMessageW(main, WM_CLOSE, 0, 0);
+        sendAndAwaitReply(main, WM_CLOSE, 0, 0);
         return true;
     }
     HWND control = GetDlgItem(main, step.id);
     if (step.action == L"gone") return control == nullptr;
     if (!control) return false;
+    letProgramSettle(main);
+    if (!IsWindow(control)) return false;  // its page went meanwhile
     if (step.action == L"click" || step.action == L"check") {
         // BM_CLICK would press a disabled button too (under wine): wait.
         if (!IsWindowEnabled(control)) return false;
         if (step.action == L"click") {
-            pressButton(main, step.id);
+            sendAndAwaitReply(main, WM_COMMAND, MAKEWPARAM(step.id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
         } else {
             DWORD_PTR ignored = 0;
             SendMessageTimeoutW(control, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
@@ -316,6 +443,12 @@ bool tryStep(const Step& step, DWORD processId)
                             &ignored);
     } else if (step.action == L"gettext") {
         printLine(L"TEXT " + std::to_wstring(step.id) + L" | " + escapeLines(controlText(control)));
+    } else if (step.action == L"mark") {
+        markedControls[step.id] = control;
+    } else if (step.action == L"rebuilt") {
+        return markedControls[step.id] != control;
+    } else if (step.action == L"state") {
+        printLine(L"STATE " + std::to_wstring(step.id) + L" | " + controlState(control));
     }
     return true;
 }
@@ -363,7 +496,7 @@ bool parseOptions(int argc, wchar_t** argv, Options& options)
             std::wstring rule = argv[++i];
             size_t equals = rule.rfind(L'=');
             AnswerRule parsed;
-            if (equals == std::wstring::npos || !parseButton(rule.substr(equals + 1), parsed.button)) return false;
+            if (equals == std::wstring::npos || !parseButtonList(rule.substr(equals + 1), parsed.buttons)) return false;
             parsed.match = rule.substr(0, equals);
             options.rules.push_back(parsed);
         } else if (arg == L"--step" && hasValue) {
@@ -404,7 +537,7 @@ int wmain(int argc, wchar_t** argv)
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(
-            "usage: sfx_driver [--timeout S] [--answer MATCH=BUTTON]... [--step ACTION]... "
+            "usage: sfx_driver [--timeout S] [--answer MATCH=BUTTON[,BUTTON...]]... [--step ACTION]... "
             "[--report-windows] (--cmdline TEXT | PROGRAM [ARG...])\n",
             stderr);
         return 3;
@@ -427,12 +560,21 @@ int wmain(int argc, wchar_t** argv)
     std::set<HWND> reportedWindows;
     size_t nextStep = 0;
     const DWORD started = GetTickCount();
+    // A program may show several boxes in a row; a step taken in the gap
+    // between two of them would reach it in the middle of its handler.
+    const DWORD quietAfterBox = 250;
+    DWORD lastBoxSeen = started - quietAfterBox;
     int status = 0;
     for (;;) {
-        if (WaitForSingleObject(process.hProcess, 15) == WAIT_OBJECT_0) break;
+        if (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 15, QS_ALLINPUT) == WAIT_OBJECT_0) break;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);  // delivers replies
         answerer.poll(process.dwProcessId);
         if (options.reportWindows) reportNewWindows(process.dwProcessId, reportedWindows);
-        while (nextStep < options.steps.size() && tryStep(options.steps[nextStep], process.dwProcessId))
+        if (anyMessageBoxOpen(process.dwProcessId)) lastBoxSeen = GetTickCount();
+        while (!awaitingReply && GetTickCount() - lastBoxSeen >= quietAfterBox && nextStep < options.steps.size() &&
+               tryStep(options.steps[nextStep], process.dwProcessId))
             ++nextStep;
         if (GetTickCount() - started > options.timeoutMs) {
             if (nextStep < options.steps.size()) printLine(L"STEP-PENDING " + options.steps[nextStep].action);
