@@ -77,7 +77,7 @@ TEST(FileSystem, ModuleFolderHoldsTheProgram)
 TEST(FileSystem, CreateFolderTreeWithTrailingSeparatorAndMissingParents)
 {
     TempFolder temp;
-    std::string path = temp.path() + "/p/q/";
+    std::string path = joinPath(temp.path(), "p\\q\\");
     EXPECT_TRUE(createFolderTree(path));
-    EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "/p/q"));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(temp.path()) / "p" / "q"));
 }
