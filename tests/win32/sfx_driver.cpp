@@ -315,13 +315,13 @@ struct Step {
     DWORD begunAt = 0;
 };
 
-bool parseStep(const std::wstring& spec, Step& step)
+bool parseStep(const std::wstring& text, Step& step)
 {
-    size_t colon = spec.find(L':');
-    step.action = spec.substr(0, colon);
+    size_t colon = text.find(L':');
+    step.action = text.substr(0, colon);
     if (step.action == L"close") return colon == std::wstring::npos;
     if (colon == std::wstring::npos) return false;
-    std::wstring rest = spec.substr(colon + 1);
+    std::wstring rest = text.substr(colon + 1);
     if (step.action == L"sync") {
         step.text = rest;
         return !rest.empty();

@@ -93,47 +93,47 @@ Bytes namesTable(const std::vector<TestEntry>& entries)
     return table;
 }
 
-BuiltArchive buildArchive(const ArchiveSpec& spec)
+BuiltArchive buildArchive(const ArchiveRecipe& recipe)
 {
     Bytes content;
     uint64_t total = 0;
-    for (const TestEntry& e : spec.entries) {
+    for (const TestEntry& e : recipe.entries) {
         append(content, e.contents);
         total += e.contents.size();
     }
-    Bytes names = spec.namesTable ? *spec.namesTable : namesTable(spec.entries);
-    Bytes table = entryTable(spec.entries);
+    Bytes names = recipe.namesTable ? *recipe.namesTable : namesTable(recipe.entries);
+    Bytes table = entryTable(recipe.entries);
 
     Bytes header;
-    putU32(header, spec.flags);
-    putU32(header, spec.version);
+    putU32(header, recipe.flags);
+    putU32(header, recipe.version);
     putU64(header, 0);
     putU64(header, 133000000000000000ULL);
     putU64(header, 0);
     putU64(header, 0);  // password check
-    putU64(header, spec.entryCount.value_or(spec.entries.size()));
-    putU64(header, spec.totalSize.value_or(total));
-    putU64(header, spec.tableSize.value_or(table.size()));
-    putU64(header, spec.namesSize.value_or(names.size()));
+    putU64(header, recipe.entryCount.value_or(recipe.entries.size()));
+    putU64(header, recipe.totalSize.value_or(total));
+    putU64(header, recipe.tableSize.value_or(table.size()));
+    putU64(header, recipe.namesSize.value_or(names.size()));
     putU64(header, 0);
-    header.resize(spec.headerBodySize, 0);
+    header.resize(recipe.headerBodySize, 0);
 
-    Bytes data = chunkImage("DATA", spec.dataBody ? *spec.dataBody : blockStream(content, spec.blockSize));
+    Bytes data = chunkImage("DATA", recipe.dataBody ? *recipe.dataBody : blockStream(content, recipe.blockSize));
     Bytes iarc = chunkImage("IARC", header);
     Bytes info;
     append(info, iarc);
-    append(info, chunkImage("IFDT", blockStream(table, spec.blockSize)));
-    append(info, chunkImage("IFNM", blockStream(names, spec.blockSize)));
+    append(info, chunkImage("IFDT", blockStream(table, recipe.blockSize)));
+    append(info, chunkImage("IFNM", blockStream(names, recipe.blockSize)));
     Bytes infoImage = chunkImage("INFO", info, true);
-    Bytes kvxaBody = spec.infoFirst ? infoImage : data;
-    append(kvxaBody, spec.infoFirst ? data : infoImage);
+    Bytes kvxaBody = recipe.infoFirst ? infoImage : data;
+    append(kvxaBody, recipe.infoFirst ? data : infoImage);
 
     BuiltArchive built;
-    built.bytes = spec.prefix;
-    built.payloadOffset = spec.prefix.size();
+    built.bytes = recipe.prefix;
+    built.payloadOffset = recipe.prefix.size();
     uint64_t first = built.payloadOffset + 32;  // body of "KVXA"
-    uint64_t infoAt = spec.infoFirst ? first : first + data.size();
-    uint64_t dataAt = spec.infoFirst ? first + infoImage.size() : first;
+    uint64_t infoAt = recipe.infoFirst ? first : first + data.size();
+    uint64_t dataAt = recipe.infoFirst ? first + infoImage.size() : first;
     built.dataBodyOffset = dataAt + 32;
     built.dataBodySize = data.size() - 32;
     built.headerBodyOffset = infoAt + 32 + 32;

@@ -35,7 +35,7 @@ inline TestEntry folderEntry(const std::string& name)
     return e;
 }
 
-struct ArchiveSpec {
+struct ArchiveRecipe {
     std::vector<TestEntry> entries;
     uint32_t blockSize = 4096;  // content bytes per stored block
     uint32_t version = 0x30396120;
@@ -56,7 +56,7 @@ struct BuiltArchive {
     uint64_t dataBodySize = 0;      // padded
 };
 
-BuiltArchive buildArchive(const ArchiveSpec& spec);
+BuiltArchive buildArchive(const ArchiveRecipe& recipe);
 
 // One chunk image: 32-byte header (CRCs filled in), body, zero padding to 16.
 Bytes chunkImage(const char tag[4], const Bytes& body, bool hasChildren = false);

@@ -21,9 +21,9 @@ protected:
     std::string destination() const { return joinPath(box(), "out"); }
     std::string extracted(const std::string& name) const { return joinPath(destination(), name); }
 
-    BuiltArchive write(const ArchiveSpec& spec)
+    BuiltArchive write(const ArchiveRecipe& recipe)
     {
-        BuiltArchive built = buildArchive(spec);
+        BuiltArchive built = buildArchive(recipe);
         writeFile(archivePath(), built.bytes);
         return built;
     }

@@ -17,10 +17,10 @@ using CatalogueTest = BuiltArchiveTest;
 
 TEST_F(CatalogueTest, ReadsNamesSizesTimesAndAttributes)
 {
-    ArchiveSpec spec;
-    spec.entries = sampleEntries();
+    ArchiveRecipe recipe;
+    recipe.entries = sampleEntries();
     LoggedReader reader;
-    configure(reader, write(spec));
+    configure(reader, write(recipe));
     ASSERT_EQ(reader.entryCount(), 3u);
     EXPECT_EQ(reader.entryName(1), "docs\\a.txt");
     EXPECT_EQ(reader.entryAttributes(0), 0x10u);
@@ -34,10 +34,10 @@ TEST_F(CatalogueTest, ReadsNamesSizesTimesAndAttributes)
 
 TEST_F(CatalogueTest, AccessorsOutOfRangeGiveNeutralValues)
 {
-    ArchiveSpec spec;
-    spec.entries = sampleEntries();
+    ArchiveRecipe recipe;
+    recipe.entries = sampleEntries();
     LoggedReader reader;
-    configure(reader, write(spec));
+    configure(reader, write(recipe));
     for (uint32_t index : {3u, 4u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
         EXPECT_EQ(reader.entryName(index), "");
         EXPECT_EQ(reader.entryAttributes(index), 0xFFFFFFFFu);
@@ -48,21 +48,21 @@ TEST_F(CatalogueTest, AccessorsOutOfRangeGiveNeutralValues)
 
 TEST_F(CatalogueTest, EntryTableIsBytePlanar)
 {
-    ArchiveSpec spec;
+    ArchiveRecipe recipe;
     for (int j = 0; j < 15; ++j) {
         TestEntry e = fileEntry(std::string(1, 'f').append(std::to_string(j)), Bytes(j, 'x'));
         e.attributes = 0x20 | (j << 8) | (j == 0 ? 0x01 : 0);
-        spec.entries.push_back(e);
+        recipe.entries.push_back(e);
     }
-    Bytes table = entryTable(spec.entries);
+    Bytes table = entryTable(recipe.entries);
     ASSERT_EQ(table.size(), 960u);
     EXPECT_EQ(table[60], 0x21);  // byte 4 of entry 0: its attributes' low byte
 
     LoggedReader reader;
-    configure(reader, write(spec));
+    configure(reader, write(recipe));
     ASSERT_EQ(reader.entryCount(), 15u);
     for (uint32_t j = 0; j < 15; ++j) {
-        EXPECT_EQ(reader.entryAttributes(j), spec.entries[j].attributes);
+        EXPECT_EQ(reader.entryAttributes(j), recipe.entries[j].attributes);
         EXPECT_EQ(reader.entrySize(j), j);
     }
 }
@@ -71,11 +71,11 @@ TEST_F(CatalogueTest, HeaderOfWrongLengthIsUnrecognised)
 {
     for (uint32_t length : {79u, 81u, 0u, 96u}) {
         SCOPED_TRACE(length);
-        ArchiveSpec spec;
-        spec.entries = sampleEntries();
-        spec.headerBodySize = length;
+        ArchiveRecipe recipe;
+        recipe.entries = sampleEntries();
+        recipe.headerBodySize = length;
         LoggedReader reader;
-        configure(reader, write(spec));
+        configure(reader, write(recipe));
         EXPECT_EQ(reader.entryCount(), 0u);
         ASSERT_EQ(reader.log.messages.size(), 1u);
         EXPECT_EQ(reader.log.messages[0], std::make_pair(kMsgBadHeaderSize, std::string()));
@@ -84,9 +84,9 @@ TEST_F(CatalogueTest, HeaderOfWrongLengthIsUnrecognised)
 
 TEST_F(CatalogueTest, AnyFlippedHeaderBitIsDamage)
 {
-    ArchiveSpec spec;
-    spec.entries = sampleEntries();
-    BuiltArchive built = buildArchive(spec);
+    ArchiveRecipe recipe;
+    recipe.entries = sampleEntries();
+    BuiltArchive built = buildArchive(recipe);
     for (uint32_t bit : {0u, 7u, 33u, 320u, 455u, 639u}) {
         SCOPED_TRACE(bit);
         BuiltArchive damaged = built;
@@ -111,11 +111,11 @@ TEST_F(CatalogueTest, NewerVersionsAreRefused)
     } cases[] = {{0x30396120, true}, {0x30396000, true}, {0, true}, {0x30396121, false}, {0xFFFFFFFF, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        ArchiveSpec spec;
-        spec.entries = sampleEntries();
-        spec.version = c.version;
+        ArchiveRecipe recipe;
+        recipe.entries = sampleEntries();
+        recipe.version = c.version;
         LoggedReader reader;
-        configure(reader, write(spec));
+        configure(reader, write(recipe));
         EXPECT_EQ(reader.entryCount(), c.accepted ? 3u : 0u);
         if (c.accepted)
             EXPECT_TRUE(reader.log.messages.empty());
@@ -126,11 +126,11 @@ TEST_F(CatalogueTest, NewerVersionsAreRefused)
 
 TEST_F(CatalogueTest, EncipheredFlagWithoutPasswordAsksForOne)
 {
-    ArchiveSpec spec;
-    spec.entries = sampleEntries();
-    spec.flags = 1;
+    ArchiveRecipe recipe;
+    recipe.entries = sampleEntries();
+    recipe.flags = 1;
     LoggedReader reader;
-    configure(reader, write(spec));
+    configure(reader, write(recipe));
     uint32_t flag = 0;
     EXPECT_TRUE(reader.readEncipheredFlag(flag));
     EXPECT_EQ(flag, 1u);
@@ -142,44 +142,44 @@ TEST_F(CatalogueTest, EncipheredFlagWithoutPasswordAsksForOne)
 // the read error, before anything of their size is allocated.
 struct CorruptCase {
     const char* what;
-    void (*bend)(ArchiveSpec&);
+    void (*bend)(ArchiveRecipe&);
 };
 
 const CorruptCase corruptCases[] = {
-    {"entry count beyond the table", [](ArchiveSpec& s) { s.entryCount = 4; }},
-    {"entry count below the table", [](ArchiveSpec& s) { s.entryCount = 2; }},
-    {"huge entry count", [](ArchiveSpec& s) { s.entryCount = uint64_t(1) << 40; }},
+    {"entry count beyond the table", [](ArchiveRecipe& s) { s.entryCount = 4; }},
+    {"entry count below the table", [](ArchiveRecipe& s) { s.entryCount = 2; }},
+    {"huge entry count", [](ArchiveRecipe& s) { s.entryCount = uint64_t(1) << 40; }},
     {"huge entry count and matching table",
-     [](ArchiveSpec& s) {
+     [](ArchiveRecipe& s) {
          s.entryCount = uint64_t(1) << 40;
          s.tableSize = uint64_t(1) << 46;
      }},
-    {"all-ones entry count", [](ArchiveSpec& s) { s.entryCount = UINT64_MAX; }},
+    {"all-ones entry count", [](ArchiveRecipe& s) { s.entryCount = UINT64_MAX; }},
     {"entry count wrapping 64 x count",
-     [](ArchiveSpec& s) {
+     [](ArchiveRecipe& s) {
          s.entryCount = (uint64_t(1) << 58) + 3;
          s.tableSize = 192;
      }},
-    {"table not whole records", [](ArchiveSpec& s) { s.tableSize = 191; }},
-    {"names too small for the records", [](ArchiveSpec& s) { s.namesSize = 11; }},
-    {"names beyond the limit", [](ArchiveSpec& s) { s.namesSize = (uint64_t(1) << 30) + 1; }},
-    {"names far beyond the file", [](ArchiveSpec& s) { s.namesSize = uint64_t(1) << 29; }},
-    {"names a little beyond their blocks", [](ArchiveSpec& s) { s.namesSize = 40; }},
+    {"table not whole records", [](ArchiveRecipe& s) { s.tableSize = 191; }},
+    {"names too small for the records", [](ArchiveRecipe& s) { s.namesSize = 11; }},
+    {"names beyond the limit", [](ArchiveRecipe& s) { s.namesSize = (uint64_t(1) << 30) + 1; }},
+    {"names far beyond the file", [](ArchiveRecipe& s) { s.namesSize = uint64_t(1) << 29; }},
+    {"names a little beyond their blocks", [](ArchiveRecipe& s) { s.namesSize = 40; }},
     {"table beyond its blocks",
-     [](ArchiveSpec& s) {
+     [](ArchiveRecipe& s) {
          s.entryCount = 4;
          s.tableSize = 256;
          s.namesSize = 32;
      }},
     {"name record beyond the names",
-     [](ArchiveSpec& s) {
+     [](ArchiveRecipe& s) {
          Bytes names = namesTable(s.entries);
          names[0] = 0xFF;
          names[1] = 0x7F;
          s.namesTable = names;
      }},
     {"name length near 4 GiB",
-     [](ArchiveSpec& s) {
+     [](ArchiveRecipe& s) {
          Bytes names = namesTable(s.entries);
          names[0] = names[1] = names[2] = 0xFF;
          names[3] = 0xFF;
@@ -191,11 +191,11 @@ class CorruptCatalogue : public BuiltArchiveTest, public ::testing::WithParamInt
 
 TEST_P(CorruptCatalogue, FailsWithReadError)
 {
-    ArchiveSpec spec;
-    spec.entries = sampleEntries();  // names 4+4 + 4+10 + 4+5 = 31 bytes
-    GetParam().bend(spec);
+    ArchiveRecipe recipe;
+    recipe.entries = sampleEntries();  // names 4+4 + 4+10 + 4+5 = 31 bytes
+    GetParam().bend(recipe);
     LoggedReader reader;
-    configure(reader, write(spec));
+    configure(reader, write(recipe));
     EXPECT_EQ(reader.entryCount(), 0u);
     EXPECT_EQ(reader.entryName(0), "");
     EXPECT_FALSE(reader.extract());
@@ -215,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CorruptCatalogue, ::testing::ValuesIn(corruptCas
 
 TEST_F(CatalogueTest, MissingArchiveOrPayloadBeyondItIsReported)
 {
-    ArchiveSpec spec;
-    spec.entries = sampleEntries();
-    BuiltArchive built = write(spec);
+    ArchiveRecipe recipe;
+    recipe.entries = sampleEntries();
+    BuiltArchive built = write(recipe);
 
     LoggedReader missing;
     std::string nowhere = joinPath(temp.path(), "none.bin");
@@ -240,10 +240,10 @@ TEST_F(CatalogueTest, MissingArchiveOrPayloadBeyondItIsReported)
 
 TEST_F(CatalogueTest, PayloadAfterAPrefixIsFoundAndRead)
 {
-    ArchiveSpec spec;
-    spec.entries = sampleEntries();
-    spec.prefix = pseudoRandomBytes(1000, 3);
-    BuiltArchive built = write(spec);
+    ArchiveRecipe recipe;
+    recipe.entries = sampleEntries();
+    recipe.prefix = pseudoRandomBytes(1000, 3);
+    BuiltArchive built = write(recipe);
     LoggedReader reader;
     EXPECT_EQ(reader.findChunkInFile(archivePath(), "KVXA"), 1000);
     configure(reader, built);

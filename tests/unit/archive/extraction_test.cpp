@@ -32,18 +32,18 @@ class BlockLayout : public BuiltArchiveTest, public ::testing::WithParamInterfac
 
 TEST_P(BlockLayout, FilesComeOutWhole)
 {
-    ArchiveSpec spec;
-    spec.blockSize = GetParam().blockSize;
+    ArchiveRecipe recipe;
+    recipe.blockSize = GetParam().blockSize;
     uint32_t seed = 0;
     for (size_t size : GetParam().sizes) {
         ++seed;
-        spec.entries.push_back(fileEntry(std::string(1, 'f').append(std::to_string(seed)), pseudoRandomBytes(size, seed), 133500000000000000ULL + seed));
+        recipe.entries.push_back(fileEntry(std::string(1, 'f').append(std::to_string(seed)), pseudoRandomBytes(size, seed), 133500000000000000ULL + seed));
     }
     LoggedReader reader;
-    configure(reader, write(spec));
+    configure(reader, write(recipe));
     ASSERT_TRUE(reader.extract());
     EXPECT_TRUE(reader.log.errors().empty());
-    for (const TestEntry& e : spec.entries) expectExtracted(extracted(e.name), e);
+    for (const TestEntry& e : recipe.entries) expectExtracted(extracted(e.name), e);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, BlockLayout,
@@ -56,48 +56,48 @@ INSTANTIATE_TEST_SUITE_P(Blocks, BlockLayout,
 
 TEST_F(ExtractionTest, FoldersEmptyFilesAndAttributes)
 {
-    ArchiveSpec spec;
+    ArchiveRecipe recipe;
     TestEntry readOnly = fileEntry("docs\\sub\\locked.txt", Bytes{'x'});
     readOnly.attributes = 0x21;
-    spec.entries = {folderEntry("top"), folderEntry("docs"), folderEntry("docs\\sub"),
+    recipe.entries = {folderEntry("top"), folderEntry("docs"), folderEntry("docs\\sub"),
                     fileEntry("docs\\empty.txt", Bytes()), readOnly};
-    spec.dataBody = blockStream(Bytes{'x'}, 16);
+    recipe.dataBody = blockStream(Bytes{'x'}, 16);
     LoggedReader reader;
-    configure(reader, write(spec));
+    configure(reader, write(recipe));
     ASSERT_TRUE(reader.extract());
     EXPECT_EQ(getAttributes(extracted("top")), 0x10u);
     EXPECT_EQ(getAttributes(extracted("docs\\sub")), 0x10u);
     EXPECT_EQ(getAttributes(extracted("docs\\empty.txt")), 0x20u);
     EXPECT_EQ(getAttributes(extracted("docs\\sub\\locked.txt")), 0x21u);
-    expectExtracted(extracted("docs\\empty.txt"), spec.entries[3]);
+    expectExtracted(extracted("docs\\empty.txt"), recipe.entries[3]);
     // Folders send no notices.
     EXPECT_EQ(reader.log.messages.size(), 4u);
 }
 
 TEST_F(ExtractionTest, EmptyFilesNeedNoBlocks)
 {
-    ArchiveSpec spec;
-    spec.entries = {fileEntry("a", Bytes()), fileEntry("b", Bytes())};
-    spec.dataBody = Bytes();
+    ArchiveRecipe recipe;
+    recipe.entries = {fileEntry("a", Bytes()), fileEntry("b", Bytes())};
+    recipe.dataBody = Bytes();
     LoggedReader reader;
-    configure(reader, write(spec));
+    configure(reader, write(recipe));
     EXPECT_TRUE(reader.extract());
     EXPECT_TRUE(pathExists(extracted("b")));
 }
 
 TEST_F(ExtractionTest, CrcMismatchKeepsTheFileAndStops)
 {
-    ArchiveSpec spec;
+    ArchiveRecipe recipe;
     for (int i = 1; i <= 5; ++i)
-        spec.entries.push_back(fileEntry(std::string(1, 'f').append(std::to_string(i)), pseudoRandomBytes(50, i)));
-    spec.entries[2].crc = 12345;
-    spec.blockSize = 64;
+        recipe.entries.push_back(fileEntry(std::string(1, 'f').append(std::to_string(i)), pseudoRandomBytes(50, i)));
+    recipe.entries[2].crc = 12345;
+    recipe.blockSize = 64;
     LoggedReader reader;
-    configure(reader, write(spec));
+    configure(reader, write(recipe));
     EXPECT_FALSE(reader.extract());
     ASSERT_EQ(reader.log.errors().size(), 1u);
     EXPECT_EQ(reader.log.errors()[0], std::make_pair(kMsgCrcMismatch, extracted("f3")));
-    EXPECT_EQ(readWholeFile(extracted("f3")), spec.entries[2].contents);
+    EXPECT_EQ(readWholeFile(extracted("f3")), recipe.entries[2].contents);
     EXPECT_TRUE(pathExists(extracted("f2")));
     EXPECT_FALSE(pathExists(extracted("f4")));
     EXPECT_EQ(reader.log.count(kMsgFileExtracted), 2u);
@@ -105,9 +105,9 @@ TEST_F(ExtractionTest, CrcMismatchKeepsTheFileAndStops)
 
 TEST_F(ExtractionTest, PathsInTheWayAreReported)
 {
-    ArchiveSpec spec;
-    spec.entries = {folderEntry("d"), fileEntry("d\\f", Bytes{1})};
-    BuiltArchive built = write(spec);
+    ArchiveRecipe recipe;
+    recipe.entries = {folderEntry("d"), fileEntry("d\\f", Bytes{1})};
+    BuiltArchive built = write(recipe);
 
     ASSERT_TRUE(createFolderTree(destination()));
     writeFile(extracted("d"), Bytes{9});  // a file where the folder goes
@@ -121,8 +121,8 @@ TEST_F(ExtractionTest, PathsInTheWayAreReported)
                   (std::vector<std::pair<uint32_t, std::string>>{{kMsgCannotCreateFolder, extracted("d")}}));
     }
 
-    spec.entries = {fileEntry("f", Bytes{1})};
-    built = write(spec);
+    recipe.entries = {fileEntry("f", Bytes{1})};
+    built = write(recipe);
     ASSERT_TRUE(createFolderTree(extracted("f")));  // a folder where the file goes
     LoggedReader blockedFile;
     configure(blockedFile, built);
@@ -133,9 +133,9 @@ TEST_F(ExtractionTest, PathsInTheWayAreReported)
 
 TEST_F(ExtractionTest, OverwriteQuestionAnswerOneStops)
 {
-    ArchiveSpec spec;
-    spec.entries = {fileEntry("a", Bytes{1}), fileEntry("b", Bytes{2})};
-    BuiltArchive built = write(spec);
+    ArchiveRecipe recipe;
+    recipe.entries = {fileEntry("a", Bytes{1}), fileEntry("b", Bytes{2})};
+    BuiltArchive built = write(recipe);
     ASSERT_TRUE(createFolderTree(destination()));
     writeFile(extracted("a"), Bytes{7, 7});
     LoggedReader reader;
@@ -156,11 +156,11 @@ TEST_P(HostileName, NothingIsWrittenAnywhere)
     ASSERT_TRUE(createFolderTree(box()));
     for (bool folder : {false, true}) {
         SCOPED_TRACE(folder ? "folder entry" : "file entry");
-        ArchiveSpec spec;
-        spec.entries = {fileEntry("first.txt", Bytes{'1'}),
+        ArchiveRecipe recipe;
+        recipe.entries = {fileEntry("first.txt", Bytes{'1'}),
                         folder ? folderEntry(GetParam()) : fileEntry(GetParam(), Bytes{'!'})};
         LoggedReader reader;
-        configure(reader, write(spec));
+        configure(reader, write(recipe));
         EXPECT_EQ(reader.entryCount(), 2u);  // listing is still possible
         EXPECT_FALSE(reader.extract());
         EXPECT_EQ(reader.log.messages,
@@ -179,11 +179,11 @@ INSTANTIATE_TEST_SUITE_P(Names, HostileName,
 
 TEST_F(ExtractionTest, TruncatedDataIsAReadError)
 {
-    ArchiveSpec spec;
-    spec.infoFirst = true;
-    spec.blockSize = 100;
-    spec.entries = {fileEntry("a", pseudoRandomBytes(250, 1)), fileEntry("b", pseudoRandomBytes(90, 2))};
-    BuiltArchive built = buildArchive(spec);
+    ArchiveRecipe recipe;
+    recipe.infoFirst = true;
+    recipe.blockSize = 100;
+    recipe.entries = {fileEntry("a", pseudoRandomBytes(250, 1)), fileEntry("b", pseudoRandomBytes(90, 2))};
+    BuiltArchive built = buildArchive(recipe);
     uint64_t dataEnd = built.dataBodyOffset + built.dataBodySize;
     for (uint64_t cut = built.dataBodyOffset; cut < dataEnd; cut += 7) {
         SCOPED_TRACE(cut);
@@ -198,10 +198,10 @@ TEST_F(ExtractionTest, TruncatedDataIsAReadError)
 
 TEST_F(ExtractionTest, FlippedBitsInStoredBlocksAreCaught)
 {
-    ArchiveSpec spec;
-    spec.blockSize = 40;
-    spec.entries = {fileEntry("a", pseudoRandomBytes(100, 1))};
-    BuiltArchive built = buildArchive(spec);
+    ArchiveRecipe recipe;
+    recipe.blockSize = 40;
+    recipe.entries = {fileEntry("a", pseudoRandomBytes(100, 1))};
+    BuiltArchive built = buildArchive(recipe);
     struct Case {
         uint64_t offset;  // within the first block's image
         uint32_t expected;
@@ -247,11 +247,11 @@ TEST_F(ExtractionTest, OversizedBlocksAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ArchiveSpec spec;
-        spec.entries = {fileEntry("a", Bytes(10, 'a'))};
-        spec.dataBody = chunkImage("KVXC", c.body);
+        ArchiveRecipe recipe;
+        recipe.entries = {fileEntry("a", Bytes(10, 'a'))};
+        recipe.dataBody = chunkImage("KVXC", c.body);
         LoggedReader reader;
-        configure(reader, write(spec));
+        configure(reader, write(recipe));
         EXPECT_FALSE(reader.extract());
         EXPECT_EQ(reader.log.errors(),
                   (std::vector<std::pair<uint32_t, std::string>>{{kMsgCannotReadArchive, archivePath()}}));
@@ -261,11 +261,11 @@ TEST_F(ExtractionTest, OversizedBlocksAreRefused)
 TEST_F(ExtractionTest, LargestStoredBlockFits)
 {
     const uint32_t room = HvlKVXAFile::kBlockBufferSize - 32 - 8;  // stored header words
-    ArchiveSpec spec;
-    spec.entries = {fileEntry("big", pseudoRandomBytes(room, 5))};
-    spec.blockSize = room;
+    ArchiveRecipe recipe;
+    recipe.entries = {fileEntry("big", pseudoRandomBytes(room, 5))};
+    recipe.blockSize = room;
     LoggedReader reader;
-    configure(reader, write(spec));
+    configure(reader, write(recipe));
     ASSERT_TRUE(reader.extract());
     EXPECT_EQ(readWholeFile(extracted("big")).size(), room);
 }
