@@ -1,12 +1,31 @@
 #include "archive/entry_name.h"
 
+#include <string>
+
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Windows opens a device, not a file, for these names in any folder, with
+// any extension and trailing spaces: CON, PRN, AUX, NUL, COM1-9, LPT1-9.
+bool isDeviceName(const std::string& name, size_t begin, size_t end)
+{
+    size_t stem = begin;
+    while (stem < end && name[stem] != '.') ++stem;
+    while (stem > begin && name[stem - 1] == ' ') --stem;
+    std::string base;
+    for (size_t i = begin; i < stem; ++i) base += lower(name[i]);
+    if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
+    return base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
 bool isSafeComponent(const std::string& name, size_t begin, size_t end)
 {
     if (begin == end) return false;
+    if (isDeviceName(name, begin, end)) return false;
     for (size_t i = begin; i < end; ++i)
         if (name[i] != '.' && name[i] != ' ') return true;
     return false;

@@ -39,6 +39,17 @@ TEST(EntryName, OnlyPlainRelativeNamesAreSafe)
         {"a\\", false},
         {"a/", false},
         {std::string("a\0b", 3), false},
+        // Device names open devices on Windows, whatever folder or extension.
+        {"CON", false},
+        {"docs\\nul.txt", false},
+        {"Aux .log", false},
+        {"com1", false},
+        {"LPT9.dat\\x", false},
+        {"console.txt", true},
+        {"com10", true},
+        {"lpt0", true},
+        {"nullify", true},
+        {"con\\..x", false},
     };
     for (const NameCase& c : cases) EXPECT_EQ(isSafeEntryName(c.name), c.safe) << '"' << c.name << '"';
 }
