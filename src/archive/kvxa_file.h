@@ -88,7 +88,9 @@ public:
     void* getCallbackContext() const { return callbackContext; }
 
     // Most catalogue bytes (names, entry table) accepted before decoding.
-    static constexpr uint64_t kCatalogueLimit = uint64_t(1) << 30;
+    // 256 MiB each holds millions of entries, yet leaves a 32-bit process
+    // room for the copies the catalogue needs while it is parsed.
+    static constexpr uint64_t kCatalogueLimit = uint64_t(1) << 28;
 
 private:
     static int decoderHook(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved,

@@ -162,7 +162,7 @@ const CorruptCase corruptCases[] = {
      }},
     {"table not whole records", [](ArchiveRecipe& s) { s.tableSize = 191; }},
     {"names too small for the records", [](ArchiveRecipe& s) { s.namesSize = 11; }},
-    {"names beyond the limit", [](ArchiveRecipe& s) { s.namesSize = (uint64_t(1) << 30) + 1; }},
+    {"names beyond the limit", [](ArchiveRecipe& s) { s.namesSize = HvlKVXAFile::kCatalogueLimit + 1; }},
     {"names far beyond the file", [](ArchiveRecipe& s) { s.namesSize = uint64_t(1) << 29; }},
     {"names a little beyond their blocks", [](ArchiveRecipe& s) { s.namesSize = 40; }},
     {"table beyond its blocks",
