@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "archive/kvxa_file.h"
 #include "core/chunk.h"
 #include "core/crc32.h"
 #include "core/stream.h"
@@ -122,6 +123,10 @@ uint64_t writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEnt
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.name);
     std::vector<uint8_t> namesTable = buildNamesTable(names);
+    // The reader refuses larger catalogue tables; never write one it can't read.
+    if (namesTable.size() > HvlKVXAFile::kCatalogueLimit ||
+        entries.size() * uint64_t(kvxa::kEntryRecordSize) > HvlKVXAFile::kCatalogueLimit)
+        throw PackError("too many entries for one archive");
     ArchiveHeaderFields fields{options.encipher, options.createdTime, entries.size(), totalSize, namesTable.size()};
 
     archive->addChild("INFO");
