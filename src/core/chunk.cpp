@@ -203,3 +203,33 @@ void HvlSChunk::setBodySize(uint64_t size)
     header.bodySize = size;
     if (!header.paddedBodySize(padded)) padded = size;
 }
+
+HvlSChunk* HvlSChunk::addLeaf(const std::string& childTag, const uint8_t* data, uint64_t size)
+{
+    // One write per piece, so a body must fit a single 32-bit count.
+    if (size >> 32 || !addChild(childTag)) return nullptr;
+    HvlSChunk* leaf = lastChild();
+    const uint32_t length = static_cast<uint32_t>(size);
+    leaf->setBodySize(size);
+    const uint8_t zeros[16] = {};
+    const uint32_t padding = static_cast<uint32_t>(leaf->paddingSize());
+    if (!stream || !stream->seek(leaf->bodyOffset())) return nullptr;
+    if (length && stream->write(data, length) != length) return nullptr;
+    if (padding && (padding > sizeof zeros || stream->write(zeros, padding) != padding)) return nullptr;
+    leaf->setBodyCrc(HvlCrc32().compute(data, length));
+    return leaf->writeHeader() ? leaf : nullptr;
+}
+
+bool HvlSChunk::closeContainer()
+{
+    HvlCrc32 crc;
+    uint64_t size = 0;
+    uint32_t crcOfImages = 0;
+    for (const auto& child : children) {
+        crcOfImages = crc.combine(crcOfImages, size, child->imageCrc(), child->imageSize());
+        size += child->imageSize();
+    }
+    setBodySize(size);
+    setBodyCrc(crcOfImages);
+    return writeHeader();
+}

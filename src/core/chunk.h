@@ -65,6 +65,13 @@ public:
     const HvlSChunkHeader& rawHeader() const { return header; }
     HvlSChunk* lastChild() const { return children.empty() ? nullptr : children.back().get(); }
 
+    // Writing side. addLeaf appends a child and writes its body, zero padding
+    // and header; null when the tag is taken or the stream refuses a write.
+    // closeContainer settles this chunk's size and CRC from its children's
+    // images (without reading them back) and writes its header.
+    HvlSChunk* addLeaf(const std::string& tag, const uint8_t* body, uint64_t size);
+    bool closeContainer();
+
 private:
     HvlStream* stream = nullptr;
     uint64_t position = 0;

@@ -12,38 +12,19 @@
 
 namespace {
 
-// Settles a container's size and CRC from its children's images.
-void closeContainer(HvlSChunk& container, const std::vector<HvlSChunk*>& children)
+// A leaf whose body is `bytes` stored as they are.
+void writePlainLeaf(HvlSChunk& parent, const char* tag, const std::vector<uint8_t>& bytes)
 {
-    HvlCrc32 crc;
-    uint64_t size = 0;
-    uint32_t bodyCrc = 0;
-    for (HvlSChunk* child : children) {
-        bodyCrc = crc.combine(bodyCrc, size, child->imageCrc(), child->imageSize());
-        size += child->imageSize();
-    }
-    container.setBodySize(size);
-    container.setBodyCrc(bodyCrc);
-    if (!container.writeHeader()) throw PackError("cannot write the archive");
+    if (!parent.addLeaf(tag, bytes.data(), bytes.size())) throw PackError("cannot write the archive");
 }
 
-// A leaf whose body is `bytes` stored as they are.
-HvlSChunk* writePlainLeaf(HvlSChunk& parent, HvlStream& out, const char* tag, const std::vector<uint8_t>& bytes)
+void closeContainer(HvlSChunk& container)
 {
-    parent.addChild(tag);
-    HvlSChunk* leaf = parent.lastChild();
-    leaf->setBodySize(bytes.size());
-    std::vector<uint8_t> image(bytes);
-    image.resize(static_cast<size_t>(leaf->paddedSize()), 0);
-    if (!out.seek(leaf->bodyOffset()) || out.write(image.data(), static_cast<uint32_t>(image.size())) != image.size())
-        throw PackError("cannot write the archive");
-    leaf->setBodyCrc(HvlCrc32().compute(bytes.data(), static_cast<uint32_t>(bytes.size())));
-    if (!leaf->writeHeader()) throw PackError("cannot write the archive");
-    return leaf;
+    if (!container.closeContainer()) throw PackError("cannot write the archive");
 }
 
 // A leaf whose body is `bytes` as a sequence of block chunks.
-HvlSChunk* writeBlockLeaf(HvlSChunk& parent, HvlStream& out, const char* tag, const std::vector<uint8_t>& bytes,
+void writeBlockLeaf(HvlSChunk& parent, HvlStream& out, const char* tag, const std::vector<uint8_t>& bytes,
                           BlockWriterSettings settings)
 {
     parent.addChild(tag);
@@ -54,7 +35,6 @@ HvlSChunk* writeBlockLeaf(HvlSChunk& parent, HvlStream& out, const char* tag, co
     leaf->setBodySize(blocks.bytesWritten());
     leaf->setBodyCrc(blocks.crc());
     if (!leaf->writeHeader()) throw PackError("cannot write the archive");
-    return leaf;
 }
 
 }  // namespace
@@ -132,10 +112,10 @@ uint64_t writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEnt
     archive->addChild("INFO");
     HvlSChunk* info = archive->lastChild();
     BlockWriterSettings tableSettings{options.blockSize, options.encode, password, options.threads, nullptr};
-    HvlSChunk* header = writePlainLeaf(*info, out, "IARC", buildArchiveHeader(fields, password));
-    HvlSChunk* table = writeBlockLeaf(*info, out, "IFDT", buildEntryTable(records), tableSettings);
-    HvlSChunk* namesLeaf = writeBlockLeaf(*info, out, "IFNM", namesTable, tableSettings);
-    closeContainer(*info, {header, table, namesLeaf});
-    closeContainer(*archive, {data, info});
+    writePlainLeaf(*info, "IARC", buildArchiveHeader(fields, password));
+    writeBlockLeaf(*info, out, "IFDT", buildEntryTable(records), tableSettings);
+    writeBlockLeaf(*info, out, "IFNM", namesTable, tableSettings);
+    closeContainer(*info);
+    closeContainer(*archive);
     return archive->imageSize();
 }

@@ -28,37 +28,6 @@ bool encodeTexts(const SfxTextTable& texts, ByteVector& out)
     return true;
 }
 
-// Adds a leaf under `parent` and writes its body, zero padding and header.
-HvlSChunk* writeLeaf(HvlSChunk& parent, HvlStream& stream, const char* tag, const ByteVector& body)
-{
-    if (!parent.addChild(tag)) return nullptr;
-    HvlSChunk* leaf = parent.lastChild();
-    const uint32_t size = static_cast<uint32_t>(body.size());
-    leaf->setBodySize(size);
-    const ByteVector padding(static_cast<size_t>(leaf->paddingSize()), 0);
-    if (!stream.seek(leaf->bodyOffset())) return nullptr;
-    if (size && stream.write(body.data(), size) != size) return nullptr;
-    const uint32_t padSize = static_cast<uint32_t>(padding.size());
-    if (padSize && stream.write(padding.data(), padSize) != padSize) return nullptr;
-    leaf->setBodyCrc(HvlCrc32().compute(body.data(), size));
-    return leaf->writeHeader() ? leaf : nullptr;
-}
-
-// A container's body is its children's images: size and CRC follow from them.
-bool finishContainer(HvlSChunk& container, HvlSChunk* const* children, int count)
-{
-    HvlCrc32 crc;
-    uint64_t size = 0;
-    uint32_t bodyCrc = 0;
-    for (int i = 0; i < count; ++i) {
-        bodyCrc = crc.combine(bodyCrc, size, children[i]->imageCrc(), children[i]->imageSize());
-        size += children[i]->imageSize();
-    }
-    container.setBodySize(size);
-    container.setBodyCrc(bodyCrc);
-    return container.writeHeader();
-}
-
 }  // namespace
 
 uint64_t writeSettingsTree(HvlStream& stream, uint64_t offset, const SfxSettings& settings)
@@ -73,9 +42,8 @@ uint64_t writeSettingsTree(HvlStream& stream, uint64_t offset, const SfxSettings
     region.attach(&stream, offset, 0);
     region.addChild("KVXS");
     HvlSChunk* root = region.lastChild();
-    HvlSChunk* leaves[2] = {writeLeaf(*root, stream, "INFO", info), nullptr};
-    if (!leaves[0]) return 0;
-    leaves[1] = writeLeaf(*root, stream, "DATA", texts);
-    if (!leaves[1] || !finishContainer(*root, leaves, 2)) return 0;
+    if (!root->addLeaf("INFO", info.data(), info.size()) || !root->addLeaf("DATA", texts.data(), texts.size()) ||
+        !root->closeContainer())
+        return 0;
     return root->imageSize();
 }

@@ -10,33 +10,17 @@
 namespace {
 
 // Writes a leaf child with the given body under `parent`.
-HvlSChunk* writeLeaf(HvlSChunk& parent, HvlStream& stream, const std::string& tag, const Bytes& body)
+HvlSChunk* writeLeaf(HvlSChunk& parent, const std::string& tag, const Bytes& body)
 {
-    EXPECT_TRUE(parent.addChild(tag));
-    HvlSChunk* child = parent.lastChild();
-    stream.seek(child->bodyOffset());
-    if (!body.empty()) stream.write(body.data(), static_cast<uint32_t>(body.size()));
-    child->setBodySize(body.size());
-    Bytes zeros(child->paddingSize(), 0);
-    if (!zeros.empty()) stream.write(zeros.data(), static_cast<uint32_t>(zeros.size()));
-    child->setBodyCrc(HvlCrc32().compute(body.data(), static_cast<uint32_t>(body.size())));
-    EXPECT_TRUE(child->writeHeader());
+    HvlSChunk* child = parent.addLeaf(tag, body.data(), body.size());
+    EXPECT_NE(child, nullptr) << tag;
     return child;
 }
 
 // Settles a container's size and CRC from its children's images.
-void finishContainer(HvlSChunk& container, const std::vector<HvlSChunk*>& children)
+void finishContainer(HvlSChunk& container)
 {
-    HvlCrc32 crc;
-    uint64_t size = 0;
-    uint32_t bodyCrc = 0;
-    for (HvlSChunk* c : children) {
-        bodyCrc = crc.combine(bodyCrc, size, c->imageCrc(), c->imageSize());
-        size += c->imageSize();
-    }
-    container.setBodySize(size);
-    container.setBodyCrc(bodyCrc);
-    EXPECT_TRUE(container.writeHeader());
+    EXPECT_TRUE(container.closeContainer());
 }
 
 // A payload like the stored example: "KVXS"{INFO, DATA} then "KVXA"{DATA, INFO{IARC}}.
@@ -51,17 +35,17 @@ struct SampleTree {
         root.attach(&stream, 0, 0);
         root.addChild("KVXS");
         HvlSChunk* settings = root.lastChild();
-        HvlSChunk* info = writeLeaf(*settings, stream, "INFO", pseudoRandomBytes(0x30, 1));
-        HvlSChunk* data = writeLeaf(*settings, stream, "DATA", pseudoRandomBytes(0x73A, 2));
-        finishContainer(*settings, {info, data});
+        writeLeaf(*settings, "INFO", pseudoRandomBytes(0x30, 1));
+        writeLeaf(*settings, "DATA", pseudoRandomBytes(0x73A, 2));
+        finishContainer(*settings);
         root.addChild("KVXA");
         HvlSChunk* archive = root.lastChild();
-        HvlSChunk* blocks = writeLeaf(*archive, stream, "DATA", pseudoRandomBytes(100, 3));
+        writeLeaf(*archive, "DATA", pseudoRandomBytes(100, 3));
         archive->addChild("INFO");
         HvlSChunk* catalogue = archive->lastChild();
-        HvlSChunk* header = writeLeaf(*catalogue, stream, "IARC", pseudoRandomBytes(80, 4));
-        finishContainer(*catalogue, {header});
-        finishContainer(*archive, {blocks, catalogue});
+        writeLeaf(*catalogue, "IARC", pseudoRandomBytes(80, 4));
+        finishContainer(*catalogue);
+        finishContainer(*archive);
         length = settings->imageSize() + archive->imageSize();
     }
 
@@ -209,7 +193,7 @@ TEST(Chunk, ImageCrcEqualsCrcOfStoredImage)
         stream.allocate(0);
         HvlSChunk root;
         root.attach(&stream, 0, 0);
-        HvlSChunk* leaf = writeLeaf(root, stream, "LEAF", pseudoRandomBytes(static_cast<size_t>(size), 9));
+        HvlSChunk* leaf = writeLeaf(root, "LEAF", pseudoRandomBytes(static_cast<size_t>(size), 9));
         uint32_t expected = HvlCrc32().compute(stream.data(), static_cast<uint32_t>(leaf->imageSize()));
         EXPECT_EQ(leaf->imageCrc(), expected) << size;
     }
