@@ -91,8 +91,10 @@ void runTest(const ReadCommand& command)
 {
     ReaderSession session(command.file, command.key, stderrIsTerminal(), "testing");
     session.loadCatalogue();
+    // test() closes the archive when done, which drops the catalogue.
+    const uint64_t entries = session.reader().entryCount();
     if (!session.reader().test()) session.fail("test failed");
-    std::printf("%s: OK (%" PRIu64 " entries)\n", command.file.c_str(), session.reader().entryCount());
+    std::printf("%s: OK (%" PRIu64 " entries)\n", command.file.c_str(), entries);
 }
 
 void runExtract(const ReadCommand& command)
@@ -108,13 +110,14 @@ void runExtract(const ReadCommand& command)
 
 void runInfo(const ReadCommand& command)
 {
-    PayloadRoots roots = locatePayload(command.file);
-    if (!roots.settings) throw CommandError(command.file + ": no settings found (a bare archive?)");
+    HvlKVXAFile scanner;
+    std::optional<uint64_t> root = locateRoot(scanner, command.file, "KVXS");
+    if (!root) throw CommandError(command.file + ": no settings found (a bare archive?)");
     HvlFileStream stream;
     if (!stream.open(command.file, HvlFileStream::kReadExisting)) throw CommandError(command.file + ": cannot open");
     SfxSettings settings;
     uint64_t size = stream.fileSize();
-    if (!readSettingsTree(stream, *roots.settings, size - *roots.settings, settings))
+    if (!readSettingsTree(stream, *root, size - *root, settings))
         throw CommandError(command.file + ": damaged settings");
     std::string text, error;
     if (!emitConfigText(settings, text, error)) throw CommandError(command.file + ": " + error);

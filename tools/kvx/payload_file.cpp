@@ -18,24 +18,14 @@ bool validRootAtStart(HvlFileStream& file, const char* tag)
     return std::memcmp(header, tag, 4) == 0 && isValidChunkHeader(header);
 }
 
-std::optional<uint64_t> locateRoot(HvlKVXAFile& reader, HvlFileStream& file, const std::string& path,
-                                   const char* tag)
+}  // namespace
+
+std::optional<uint64_t> locateRoot(HvlKVXAFile& reader, const std::string& path, const char* tag)
 {
+    HvlFileStream file;
+    if (!file.open(path, HvlFileStream::kReadExisting)) throw CommandError(path + ": cannot open");
     int64_t at = reader.findChunkInFile(path, tag);
     if (at < 0) return std::nullopt;
     if (at == 0 && !validRootAtStart(file, tag)) return std::nullopt;
     return static_cast<uint64_t>(at);
-}
-
-}  // namespace
-
-PayloadRoots locatePayload(const std::string& path)
-{
-    HvlFileStream file;
-    if (!file.open(path, HvlFileStream::kReadExisting)) throw CommandError(path + ": cannot open");
-    HvlKVXAFile reader;
-    PayloadRoots roots;
-    roots.settings = locateRoot(reader, file, path, "KVXS");
-    roots.archive = locateRoot(reader, file, path, "KVXA");
-    return roots;
 }

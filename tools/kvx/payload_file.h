@@ -5,11 +5,8 @@
 #include <optional>
 #include <string>
 
-struct PayloadRoots {
-    std::optional<uint64_t> settings;  // "KVXS"
-    std::optional<uint64_t> archive;   // "KVXA"
-};
+class HvlKVXAFile;
 
-// Scans the first MiB as the stub does. Throws CommandError when the file
-// cannot be read.
-PayloadRoots locatePayload(const std::string& path);
+// Scans the first MiB for one root as the stub does, with the caller's
+// reader. Throws CommandError when the file cannot be opened.
+std::optional<uint64_t> locateRoot(HvlKVXAFile& reader, const std::string& path, const char* tag);

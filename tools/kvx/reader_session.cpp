@@ -7,8 +7,8 @@ ReaderSession::ReaderSession(const std::string& path, const KeyOptions& key, boo
                              const char* progressLabel)
     : file(path)
 {
-    PayloadRoots roots = locatePayload(path);
-    if (!roots.archive) throw CommandError(path + ": no archive found (not a self-extractor or payload)");
+    std::optional<uint64_t> root = locateRoot(archive, path, "KVXA");
+    if (!root) throw CommandError(path + ": no archive found (not a self-extractor or payload)");
     if (!archive.allocateBuffers()) throw CommandError("out of memory");
     archive.setCallbackContext(this);
     archive.setMessageCallback(&ReaderSession::onMessage);
@@ -17,7 +17,7 @@ ReaderSession::ReaderSession(const std::string& path, const KeyOptions& key, boo
         archive.setProgressCallback(&ReaderSession::onProgress);
     }
     archive.setArchivePath(path);
-    archive.setPayloadOffset(*roots.archive);
+    archive.setPayloadOffset(*root);
     if (key.hasPassword) {
         archive.setEnciphered(1);
         archive.setPassword(key.password);
