@@ -8,6 +8,13 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+bool stemIs(const std::string& name, size_t begin, size_t length, const char* word)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (lower(name[begin + i]) != word[i]) return false;
+    return true;
+}
+
 // Windows opens a device, not a file, for these names in any folder, with
 // any extension and trailing spaces: CON, PRN, AUX, NUL, COM1-9, LPT1-9.
 bool isDeviceName(const std::string& name, size_t begin, size_t end)
@@ -15,11 +22,12 @@ bool isDeviceName(const std::string& name, size_t begin, size_t end)
     size_t stem = begin;
     while (stem < end && name[stem] != '.') ++stem;
     while (stem > begin && name[stem - 1] == ' ') --stem;
-    std::string base;
-    for (size_t i = begin; i < stem; ++i) base += lower(name[i]);
-    if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
-    return base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
+    const size_t length = stem - begin;
+    if (length == 3)
+        return stemIs(name, begin, 3, "con") || stemIs(name, begin, 3, "prn") || stemIs(name, begin, 3, "aux") ||
+               stemIs(name, begin, 3, "nul");
+    return length == 4 && (stemIs(name, begin, 3, "com") || stemIs(name, begin, 3, "lpt")) &&
+           name[begin + 3] >= '1' && name[begin + 3] <= '9';
 }
 
 bool isSafeComponent(const std::string& name, size_t begin, size_t end)

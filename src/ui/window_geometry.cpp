@@ -31,6 +31,17 @@ void placeInside(int areaW, int areaH, int w, int h, bool centre, int& x, int& y
     if (y < 0) y = 0;
 }
 
+// Moves the window, size unchanged, to where placeInside puts it in an area
+// of areaW x areaH.
+BOOL moveInside(HWND window, int areaW, int areaH, bool centre)
+{
+    RECT outer;
+    GetWindowRect(window, &outer);
+    int left = outer.left, top = outer.top;
+    placeInside(areaW, areaH, widthOf(outer), heightOf(outer), centre, left, top);
+    return MoveWindow(window, left, top, widthOf(outer), heightOf(outer), TRUE);
+}
+
 // The frame can change with the size (a menu bar that wraps), so sizing
 // takes a few rounds; a window that never settles stops after this many.
 const int kMaxSizingRounds = 16;
@@ -55,21 +66,12 @@ int HvlWindow::setClientSize(int clientWidth, int clientHeight)
         if (w == widthOf(outer) && h == heightOf(outer)) break;
         MoveWindow(windowHandle, outer.left, outer.top, w, h, TRUE);
     }
-    GetWindowRect(windowHandle, &outer);
-    int left = outer.left, top = outer.top;
-    placeInside(GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN), widthOf(outer), heightOf(outer),
-                centred != 0, left, top);
-    return MoveWindow(windowHandle, left, top, widthOf(outer), heightOf(outer), TRUE);
+    return moveInside(windowHandle, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN), centred != 0);
 }
 
 int HvlWindow::centerOnScreen()
 {
-    RECT outer;
-    GetWindowRect(windowHandle, &outer);
-    int left = outer.left, top = outer.top;
-    placeInside(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), widthOf(outer), heightOf(outer),
-                centred != 0, left, top);
-    return MoveWindow(windowHandle, left, top, widthOf(outer), heightOf(outer), TRUE);
+    return moveInside(windowHandle, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), centred != 0);
 }
 
 int HvlWindow::ensureMinClientSize()
