@@ -14,9 +14,6 @@
 #include "ui/window.h"
 #include "ui/wizard.h"
 
-namespace {
-
-// Configures a fresh reader for the unpack; false when it cannot start.
 bool prepareReader(HvlKVXAFile& reader)
 {
     if (!reader.allocateBuffers()) return false;
@@ -33,11 +30,8 @@ bool prepareReader(HvlKVXAFile& reader)
         reader.setUseKeyFile(1);
         reader.setKeyFilePath(enteredKeyFile);
     }
-    reader.setDestination(destinationFolder);
     return true;
 }
-
-}  // namespace
 
 bool runExtraction()
 {
@@ -46,7 +40,9 @@ bool runExtraction()
     unpackStarted = 1;
     // Several MiB of block buffers: never on the stack.
     std::unique_ptr<HvlKVXAFile> reader(new HvlKVXAFile);
-    if (!prepareReader(*reader) || !reader->extract()) return false;
+    if (!prepareReader(*reader)) return false;
+    reader->setDestination(destinationFolder);
+    if (!reader->extract()) return false;
     unpackBusy = 0;
     unpackSucceeded = 1;
     return true;

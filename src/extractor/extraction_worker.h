@@ -11,6 +11,10 @@ class HvlKVXAFile;
 // Runs the whole unpack on the calling thread. False when it failed; the
 // reader has shown why, and unpackBusy is still 1 for the caller to clear
 // after reporting the failure.
+// A fresh reader set up on the program's own archive with the chosen key and
+// the driver's callbacks; false when it cannot start (no memory, no archive).
+bool prepareReader(HvlKVXAFile& reader);
+
 bool runExtraction();
 
 // Routine of the one-shot extraction thread: runExtraction, the failure

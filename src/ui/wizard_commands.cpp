@@ -89,20 +89,7 @@ int keyOpensCatalogue()
 {
     // Several MiB of block buffers: never on the stack.
     std::unique_ptr<HvlKVXAFile> reader(new HvlKVXAFile);
-    if (!reader->allocateBuffers()) return -1;
-    reader->setProgressCallback(recordProgress);
-    reader->setMessageCallback(showMessage);
-    const std::string self = moduleFileName();
-    const int64_t offset = reader->findChunkInFile(self, "KVXA");
-    if (offset < 0) return -1;
-    reader->setArchivePath(self);
-    reader->setPayloadOffset(static_cast<uint64_t>(offset));
-    if (keyMode != kKeyNone) reader->setEnciphered(1);
-    if (keyMode == kKeyPassword) reader->setPassword(enteredPassword);
-    if (keyMode == kKeyFile) {
-        reader->setUseKeyFile(1);
-        reader->setKeyFilePath(enteredKeyFile);
-    }
+    if (!prepareReader(*reader)) return -1;
     return reader->openCatalogue() ? 1 : 0;
 }
 
