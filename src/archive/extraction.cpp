@@ -6,8 +6,31 @@
 #include "core/chunk.h"
 #include "core/errors.h"
 #include "platform/file_stream.h"
+#include "platform/file_stream_replacement.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+
+namespace {
+
+// The attributes an entry may give what it creates; the stored word's other
+// bits are ignored.
+constexpr uint32_t kAppliedAttributes = kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
+
+bool isNameSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Length of the first leading part of `name` (whole components) that
+// already exists below the destination as a link or junction, 0 when there
+// is none. Writing through one would reach outside the destination.
+size_t linkedPrefixLength(const std::string& destination, const std::string& name)
+{
+    for (size_t end = 1; end <= name.size(); ++end)
+        if ((end == name.size() || isNameSeparator(name[end])) && !isNameSeparator(name[end - 1]) &&
+            isLink(joinPath(destination, name.substr(0, end))))
+            return end;
+    return 0;
+}
+
+}  // namespace
 
 bool HvlKVXAFile::extract()
 {
@@ -86,7 +109,13 @@ bool HvlKVXAFile::testEntry(HvlFileStream& archive, size_t index)
 bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
 {
     const kvxa::EntryRecord& entry = entries[index];
-    std::string path = joinPath(destination, names[index]);
+    const std::string& name = names[index];
+    std::string path = joinPath(destination, name);
+    if (size_t linked = linkedPrefixLength(destination, name)) {
+        bool atFile = linked == name.size() && !entry.isFolder();
+        message(atFile ? kMsgCannotOpenFile : kMsgCannotCreateFolder, joinPath(destination, name.substr(0, linked)));
+        return false;
+    }
     std::string parent = directoryOf(path);
     if (!parent.empty() && !createFolderTree(parent)) {
         message(kMsgCannotCreateFolder, parent);
@@ -97,7 +126,7 @@ bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
             message(kMsgCannotCreateFolder, path);
             return false;
         }
-        setAttributes(makeAbsolute(path), entry.attributes());
+        setAttributes(makeAbsolute(path), entry.attributes() & kAppliedAttributes);
         return true;
     }
     if (pathExists(path)) {
@@ -106,20 +135,21 @@ bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
     }
     message(kMsgExtractingFile, path);
     if (!extractFile(archive, entry, path)) return false;
-    setAttributes(makeAbsolute(path), entry.attributes());
     message(kMsgFileExtracted, path);
     return true;
 }
 
-// Writes one file's contents, checks its CRC-32 and gives it its time. A
-// damaged file stays on disk as written.
+// Writes one file's contents under a temporary name, checks its CRC-32,
+// gives it its time and attributes and only then moves it over `path`. A
+// damaged or unfinished file is removed, and an old file at `path` stays.
 bool HvlKVXAFile::extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path)
 {
-    HvlFileStream file;
-    if (!file.open(path, HvlFileStream::kWriteCreate)) {
+    HvlReplacementFile replacement(path);
+    if (!replacement.create()) {
         message(kMsgCannotOpenFile, path);
         return false;
     }
+    HvlFileStream& file = replacement.stream();
     fileCrc = 0;
     copyData(&file, archive, entry.size());
     if (fileCrc != entry.crc()) {
@@ -127,6 +157,10 @@ bool HvlKVXAFile::extractFile(HvlFileStream& archive, const kvxa::EntryRecord& e
         return false;
     }
     file.setLastWriteTime(entry.lastWriteTime());
-    file.close();
+    file.setAttributes(entry.attributes() & kAppliedAttributes);
+    if (!replacement.commit()) {
+        message(kMsgCannotOpenFile, path);
+        return false;
+    }
     return true;
 }

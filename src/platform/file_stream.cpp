@@ -19,7 +19,7 @@ bool HvlFileStream::open(const std::string& path, uint32_t mode)
     close();
     fileName = requested;
     openMode = mode;
-    if (mode > kReadWriteCreate) return false;
+    if (mode > kWriteCreateNew) return false;
     if (!openSystemFile(makeAbsolute(requested), mode)) return false;
     size = querySize();
     if (size > 0) eofFlag = 0;

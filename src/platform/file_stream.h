@@ -23,6 +23,9 @@ public:
     static constexpr uint32_t kReadWriteExisting = 2;
     static constexpr uint32_t kWriteCreate = 3;      // create always (truncates)
     static constexpr uint32_t kReadWriteCreate = 4;  // create always (truncates)
+    // Write, creating a new file only: fails when anything, a link included,
+    // already has the name, so nothing existing is ever followed.
+    static constexpr uint32_t kWriteCreateNew = 5;
 
     static const HvlFileHandle kClosedHandle;
 
@@ -48,6 +51,9 @@ public:
     // Last-write time as a FILETIME (100-ns units since 1601, UTC).
     virtual bool setLastWriteTime(uint64_t fileTime);
     virtual bool lastWriteTime(uint64_t& fileTime) const;
+    // Windows attribute word (read-only, hidden, system, archive) through the
+    // open handle; where the system cannot, by the stream's name.
+    bool setAttributes(uint32_t attributes);
 
     bool isOpen() const { return fileHandle != kClosedHandle; }
 

@@ -45,3 +45,12 @@ bool setAttributes(const std::string& path, uint32_t attributes)
 {
     return hvl_system::changeAttributes(path, attributes);
 }
+
+bool isLink(const std::string& path) { return hvl_system::isLink(makeAbsolute(path)); }
+
+bool replaceFile(const std::string& from, const std::string& to)
+{
+    return hvl_system::replaceFile(makeAbsolute(from), makeAbsolute(to));
+}
+
+bool removeFile(const std::string& path) { return hvl_system::removeFile(makeAbsolute(path)); }

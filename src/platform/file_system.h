@@ -6,6 +6,8 @@
 #include <string>
 
 constexpr uint32_t kAttributeReadOnly = 0x01;
+constexpr uint32_t kAttributeHidden = 0x02;
+constexpr uint32_t kAttributeSystem = 0x04;
 constexpr uint32_t kAttributeDirectory = 0x10;
 constexpr uint32_t kAttributeArchive = 0x20;
 constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
@@ -27,3 +29,16 @@ bool createFolderTree(const std::string& path);
 // work beyond 260 characters; relative paths are passed as they are.
 uint32_t getAttributes(const std::string& path);
 bool setAttributes(const std::string& path, uint32_t attributes);
+
+// True when the path itself, not followed, is a symbolic link, a junction or
+// another reparse point. Resolved like the paths that files are written to.
+bool isLink(const std::string& path);
+
+// Moves a file over `to`, replacing what stands there without following a
+// link; an old file that is read-only, hidden or system loses those
+// attributes first, as the system refuses to replace it otherwise. A folder
+// or a link at `to` is left alone and the call fails.
+bool replaceFile(const std::string& from, const std::string& to);
+
+// Deletes a file, read-only or not.
+bool removeFile(const std::string& path);

@@ -20,5 +20,9 @@ bool createDirectory(const std::string& path);
 // Attributes through the long-path form where the system has one.
 uint32_t queryAttributes(const std::string& path);
 bool changeAttributes(const std::string& path, uint32_t attributes);
+// The three below take absolute paths in the plain form, as files are opened.
+bool isLink(const std::string& path);
+bool replaceFile(const std::string& from, const std::string& to);
+bool removeFile(const std::string& path);
 
 }  // namespace hvl_system

@@ -7,6 +7,7 @@
 
 #include "platform/file_stream.h"
 #include "platform/file_time.h"
+#include "platform/posix/file_mode.h"
 #include "platform/posix/native_path.h"
 
 static_assert(sizeof(off_t) == 8, "64-bit file offsets required");
@@ -17,7 +18,12 @@ namespace {
 
 int openFlags(uint32_t mode)
 {
-    static const int flags[] = {O_RDONLY, O_WRONLY, O_RDWR, O_WRONLY | O_CREAT | O_TRUNC, O_RDWR | O_CREAT | O_TRUNC};
+    static const int flags[] = {O_RDONLY,
+                                O_WRONLY,
+                                O_RDWR,
+                                O_WRONLY | O_CREAT | O_TRUNC,
+                                O_RDWR | O_CREAT | O_TRUNC,
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW};
     return flags[mode] | O_CLOEXEC;
 }
 
@@ -108,6 +114,14 @@ bool HvlFileStream::setLastWriteTime(uint64_t fileTime)
     times[1].tv_sec = static_cast<time_t>(t.seconds);
     times[1].tv_nsec = static_cast<long>(t.nanoseconds);
     return ::futimens(fileHandle, times) == 0;
+}
+
+bool HvlFileStream::setAttributes(uint32_t attributes)
+{
+    struct stat info;
+    if (!isOpen() || ::fstat(fileHandle, &info) != 0) return false;
+    mode_t wanted = modeWithAttributes(info.st_mode, attributes);
+    return wanted == (info.st_mode & 07777) || ::fchmod(fileHandle, wanted) == 0;
 }
 
 bool HvlFileStream::lastWriteTime(uint64_t& fileTime) const

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/posix/file_mode.h"
 #include "platform/posix/native_path.h"
 #include "platform/system_calls.h"
 
@@ -75,12 +77,25 @@ bool changeAttributes(const std::string& path, uint32_t attributes)
     struct stat info;
     if (!statPath(path, info)) return false;
     if (S_ISDIR(info.st_mode)) return true;
-    // Only the read-only bit has a POSIX counterpart; the others are kept
-    // silently (archive, hidden, system have no meaning here).
-    mode_t mode = info.st_mode & 07777;
-    mode_t wanted = (attributes & kAttributeReadOnly) ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
-    if (wanted == mode) return true;
+    mode_t wanted = modeWithAttributes(info.st_mode, attributes);
+    if (wanted == (info.st_mode & 07777)) return true;
     return ::chmod(nativePath(path).c_str(), wanted) == 0;
 }
+
+bool isLink(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(nativePath(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// rename() replaces the name itself: a link there is replaced, not followed,
+// and the old file's permissions do not matter.
+bool replaceFile(const std::string& from, const std::string& to)
+{
+    if (isLink(to)) return false;
+    return ::rename(nativePath(from).c_str(), nativePath(to).c_str()) == 0;
+}
+
+bool removeFile(const std::string& path) { return ::unlink(nativePath(path).c_str()) == 0; }
 
 }  // namespace hvl_system

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "platform/file_stream.h"
+#include "platform/paths.h"
+#include "platform/system_calls.h"
 #include "platform/text_encoding.h"
 #include "platform/win32/wide_api.h"
 
@@ -21,6 +23,7 @@ const ModeFlags modeFlags[] = {
     {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING},
     {GENERIC_WRITE, CREATE_ALWAYS},
     {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
+    {GENERIC_WRITE, CREATE_NEW},
 };
 
 FILETIME toFileTime(uint64_t value)
@@ -113,6 +116,16 @@ bool HvlFileStream::setLastWriteTime(uint64_t fileTime)
     if (!isOpen()) return false;
     FILETIME t = toFileTime(fileTime);
     return SetFileTime(fileHandle, nullptr, nullptr, &t) != 0;
+}
+
+bool HvlFileStream::setAttributes(uint32_t attributes)
+{
+    if (!isOpen()) return false;
+    if (!wideApi.SetFileInformationByHandle) return hvl_system::changeAttributes(makeAbsolute(fileName), attributes);
+    FILE_BASIC_INFO info = {};  // zero times: left as they are
+    // Zero attributes would mean "unchanged" here.
+    info.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return wideApi.SetFileInformationByHandle(fileHandle, FileBasicInfo, &info, sizeof info) != 0;
 }
 
 bool HvlFileStream::lastWriteTime(uint64_t& fileTime) const

@@ -58,6 +58,34 @@ uint32_t attributesOf(const std::string& path)
     return GetFileAttributesA(utf8ToAnsi(path).c_str());
 }
 
+// Zero would not clear anything; "normal" is the empty attribute set.
+DWORD settableAttributes(uint32_t attributes) { return attributes ? attributes : FILE_ATTRIBUTE_NORMAL; }
+
+bool setPlainAttributes(const std::string& path, uint32_t attributes)
+{
+    if (isWideMode() && wideApi.SetFileAttributesW)
+        return wideApi.SetFileAttributesW(utf8ToWide(path).c_str(), settableAttributes(attributes)) != 0;
+    return SetFileAttributesA(utf8ToAnsi(path).c_str(), settableAttributes(attributes)) != 0;
+}
+
+bool moveReplacingWide(const std::string& from, const std::string& to)
+{
+    return wideApi.MoveFileExW(utf8ToWide(from).c_str(), utf8ToWide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+// Systems without MoveFileEx report it as not implemented; there the old file
+// goes first.
+bool moveReplacingAnsi(const std::string& from, const std::string& to)
+{
+    std::string source = utf8ToAnsi(from), target = utf8ToAnsi(to);
+    if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
+    DeleteFileA(target.c_str());
+    return MoveFileA(source.c_str(), target.c_str()) != 0;
+}
+
+constexpr DWORD kReplaceBlockingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
 }  // namespace
 
 namespace hvl_system {
@@ -105,8 +133,37 @@ uint32_t queryAttributes(const std::string& path)
 bool changeAttributes(const std::string& path, uint32_t attributes)
 {
     if (isWideMode() && wideApi.SetFileAttributesW)
-        return wideApi.SetFileAttributesW(utf8ToWide(longPathForm(path)).c_str(), attributes) != 0;
-    return SetFileAttributesA(utf8ToAnsi(path).c_str(), attributes) != 0;
+        return wideApi.SetFileAttributesW(utf8ToWide(longPathForm(path)).c_str(), settableAttributes(attributes)) != 0;
+    return SetFileAttributesA(utf8ToAnsi(path).c_str(), settableAttributes(attributes)) != 0;
+}
+
+// The plain attribute query does not follow the last component, so a link
+// or junction there shows its reparse-point bit.
+bool isLink(const std::string& path)
+{
+    uint32_t attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool replaceFile(const std::string& from, const std::string& to)
+{
+    uint32_t old = attributesOf(to);
+    if (old != INVALID_FILE_ATTRIBUTES) {
+        if (old & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) return false;
+        // The old file's attributes go with it, so clearing them all is fine.
+        if ((old & kReplaceBlockingAttributes) && !setPlainAttributes(to, 0)) return false;
+    }
+    if (isWideMode() && wideApi.MoveFileExW) return moveReplacingWide(from, to);
+    return moveReplacingAnsi(from, to);
+}
+
+bool removeFile(const std::string& path)
+{
+    uint32_t attributes = attributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (attributes & FILE_ATTRIBUTE_READONLY) setPlainAttributes(path, 0);  // else it cannot be deleted
+    if (isWideMode() && wideApi.DeleteFileW) return wideApi.DeleteFileW(utf8ToWide(path).c_str()) != 0;
+    return DeleteFileA(utf8ToAnsi(path).c_str()) != 0;
 }
 
 }  // namespace hvl_system

@@ -42,6 +42,7 @@ void loadKernel32()
     KVX_RESOLVE(kernel32, DeleteFileW);
     KVX_RESOLVE(kernel32, CopyFileW);
     KVX_RESOLVE(kernel32, MoveFileW);
+    KVX_RESOLVE(kernel32, MoveFileExW);
     KVX_RESOLVE(kernel32, GetFileAttributesW);
     KVX_RESOLVE(kernel32, SetFileAttributesW);
     KVX_RESOLVE(kernel32, GetModuleFileNameW);
@@ -50,6 +51,7 @@ void loadKernel32()
     KVX_RESOLVE(kernel32, CreateDirectoryW);
     KVX_RESOLVE(kernel32, RemoveDirectoryW);
     KVX_RESOLVE(kernel32, CreateProcessW);
+    KVX_RESOLVE(kernel32, SetFileInformationByHandle);
 }
 
 void loadShell32()

@@ -38,6 +38,7 @@ struct WideApiTable {
     decltype(&::DeleteFileW) DeleteFileW;
     decltype(&::CopyFileW) CopyFileW;
     decltype(&::MoveFileW) MoveFileW;
+    decltype(&::MoveFileExW) MoveFileExW;
     decltype(&::GetFileAttributesW) GetFileAttributesW;
     decltype(&::SetFileAttributesW) SetFileAttributesW;
     decltype(&::GetModuleFileNameW) GetModuleFileNameW;
@@ -46,6 +47,8 @@ struct WideApiTable {
     decltype(&::CreateDirectoryW) CreateDirectoryW;
     decltype(&::RemoveDirectoryW) RemoveDirectoryW;
     decltype(&::CreateProcessW) CreateProcessW;
+    // Not a wide function, but missing before Vista: resolved here too.
+    decltype(&::SetFileInformationByHandle) SetFileInformationByHandle;
 
     HMODULE shell32;
     decltype(&::SHGetFileInfoW) SHGetFileInfoW;
@@ -69,7 +72,7 @@ struct WideApiTable {
 // Zero until loadWideApi has run; filled during static initialisation.
 extern WideApiTable wideApi;
 
-// Loads the six libraries and resolves the 37 entries in table order; a
+// Loads the six libraries and resolves the 39 entries in table order; a
 // second call returns at once. Unresolved names stay null.
 void loadWideApi();
 
@@ -77,4 +80,4 @@ void loadWideApi();
 void unloadWideApi();
 
 // Number of entries in the table (for checks that walk it).
-constexpr int kWideApiEntryCount = 37;
+constexpr int kWideApiEntryCount = 39;

@@ -1,15 +1,39 @@
 // Extraction of hand-built archives: block boundaries, folders, empty files,
-// CRC failures, existing paths, and damaged or truncated block streams.
+// CRC failures, existing paths, links below the destination, and damaged or
+// truncated block streams.
 #include <gtest/gtest.h>
 
 #include "built_archive_fixture.h"
 #include "core/crc32.h"
+#include "planted_link.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 
 namespace {
 
-using ExtractionTest = BuiltArchiveTest;
+class ExtractionTest : public BuiltArchiveTest {
+protected:
+    // Files written under a temporary name that were never cleaned up.
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> found;
+        for (const std::string& name : everything())
+            if (name.find("~kvx") != std::string::npos) found.push_back(name);
+        return found;
+    }
+};
+
+// What the system reports once an extraction applied `attributes`: POSIX
+// keeps only read-only, and reports every file as archived.
+uint32_t reportedAttributes(uint32_t attributes)
+{
+#ifdef _WIN32
+    return attributes;
+#else
+    if (attributes & kAttributeDirectory) return kAttributeDirectory;
+    return kAttributeArchive | (attributes & kAttributeReadOnly);
+#endif
+}
 
 void expectExtracted(const std::string& path, const TestEntry& entry)
 {
@@ -54,24 +78,32 @@ INSTANTIATE_TEST_SUITE_P(Blocks, BlockLayout,
                                            LayoutCase{"empty_files_between", 32, {0, 40, 0, 0, 24, 0}}),
                          [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.what); });
 
+// Only read-only, hidden, system and archive are applied; the stored word's
+// other bits (a reparse-point bit among them) are ignored.
 TEST_F(ExtractionTest, FoldersEmptyFilesAndAttributes)
 {
+    const uint32_t strayBits = 0x80000000u | 0x4000 | 0x800 | 0x400 | 0x100 | 0x80;
     ArchiveRecipe recipe;
     TestEntry readOnly = fileEntry("docs\\sub\\locked.txt", Bytes{'x'});
-    readOnly.attributes = 0x21;
+    readOnly.attributes = 0x21 | strayBits;
+    TestEntry hiddenFolder = folderEntry("docs\\hidden");
+    hiddenFolder.attributes = 0x12 | strayBits;
     recipe.entries = {folderEntry("top"), folderEntry("docs"), folderEntry("docs\\sub"),
-                    fileEntry("docs\\empty.txt", Bytes()), readOnly};
+                    fileEntry("docs\\empty.txt", Bytes()), readOnly, hiddenFolder};
     recipe.dataBody = blockStream(Bytes{'x'}, 16);
     LoggedReader reader;
     configure(reader, write(recipe));
     ASSERT_TRUE(reader.extract());
     EXPECT_EQ(getAttributes(extracted("top")), 0x10u);
     EXPECT_EQ(getAttributes(extracted("docs\\sub")), 0x10u);
+    EXPECT_EQ(getAttributes(extracted("docs\\hidden")), reportedAttributes(0x12));
     EXPECT_EQ(getAttributes(extracted("docs\\empty.txt")), 0x20u);
     EXPECT_EQ(getAttributes(extracted("docs\\sub\\locked.txt")), 0x21u);
     expectExtracted(extracted("docs\\empty.txt"), recipe.entries[3]);
+    expectExtracted(extracted("docs\\sub\\locked.txt"), recipe.entries[4]);
     // Folders send no notices.
     EXPECT_EQ(reader.log.messages.size(), 4u);
+    EXPECT_EQ(leftovers(), std::vector<std::string>());
 }
 
 TEST_F(ExtractionTest, EmptyFilesNeedNoBlocks)
@@ -85,23 +117,187 @@ TEST_F(ExtractionTest, EmptyFilesNeedNoBlocks)
     EXPECT_TRUE(pathExists(extracted("b")));
 }
 
-TEST_F(ExtractionTest, CrcMismatchKeepsTheFileAndStops)
+// A damaged file never reaches its real name: an old file there stays as it
+// was, and the temporary file is gone.
+TEST_F(ExtractionTest, CrcMismatchLeavesNoDamagedFile)
 {
     ArchiveRecipe recipe;
     for (int i = 1; i <= 5; ++i)
         recipe.entries.push_back(fileEntry(std::string(1, 'f').append(std::to_string(i)), pseudoRandomBytes(50, i)));
     recipe.entries[2].crc = 12345;
     recipe.blockSize = 64;
-    LoggedReader reader;
-    configure(reader, write(recipe));
-    EXPECT_FALSE(reader.extract());
-    ASSERT_EQ(reader.log.errors().size(), 1u);
-    EXPECT_EQ(reader.log.errors()[0], std::make_pair(kMsgCrcMismatch, extracted("f3")));
-    EXPECT_EQ(readWholeFile(extracted("f3")), recipe.entries[2].contents);
-    EXPECT_TRUE(pathExists(extracted("f2")));
-    EXPECT_FALSE(pathExists(extracted("f4")));
-    EXPECT_EQ(reader.log.count(kMsgFileExtracted), 2u);
+    BuiltArchive built = write(recipe);
+    for (bool oldFile : {false, true}) {
+        SCOPED_TRACE(oldFile ? "an old file in the way" : "no old file");
+        if (oldFile) {
+            ASSERT_TRUE(createFolderTree(destination()));
+            writeFile(extracted("f3"), Bytes{'o', 'l', 'd'});
+        }
+        LoggedReader reader;
+        configure(reader, built);
+        EXPECT_FALSE(reader.extract());
+        ASSERT_EQ(reader.log.errors().size(), 1u);
+        EXPECT_EQ(reader.log.errors()[0], std::make_pair(kMsgCrcMismatch, extracted("f3")));
+        EXPECT_EQ(pathExists(extracted("f3")), oldFile);
+        if (oldFile) {
+            EXPECT_EQ(readWholeFile(extracted("f3")), (Bytes{'o', 'l', 'd'}));
+        }
+        EXPECT_TRUE(pathExists(extracted("f2")));
+        EXPECT_FALSE(pathExists(extracted("f4")));
+        EXPECT_EQ(reader.log.count(kMsgFileExtracted), 2u);
+        EXPECT_EQ(leftovers(), std::vector<std::string>());
+    }
 }
+
+// What stands at a file's name beforehand, against the outcome. Read-only,
+// hidden and system files are replaced (so a package runs twice); a folder
+// or a link is refused and left as it was.
+struct TargetCase {
+    const char* what;
+    enum Kind { kNothing, kFile, kFolder, kLinkToFile } kind;
+    uint32_t oldAttributes;
+    uint32_t refusal;  // 0: the new file replaces the old one
+};
+
+void PrintTo(const TargetCase& c, std::ostream* out) { *out << c.what; }
+
+class ExistingTarget : public ExtractionTest, public ::testing::WithParamInterface<TargetCase> {
+protected:
+    std::string victim() const { return joinPath(temp.path(), "victim.txt"); }
+
+    void prepare(const TargetCase& c, const std::string& target)
+    {
+        ASSERT_TRUE(createFolderTree(destination()));
+        switch (c.kind) {
+            case TargetCase::kNothing: break;
+            case TargetCase::kFile:
+                writeFile(target, Bytes{'o', 'l', 'd'});
+                ASSERT_TRUE(setAttributes(target, c.oldAttributes));
+                break;
+            case TargetCase::kFolder: ASSERT_TRUE(createFolderTree(target)); break;
+            case TargetCase::kLinkToFile:
+                writeFile(victim(), Bytes{'v'});
+                KVX_PLANT_LINK_OR_SKIP(victim(), target, false);
+                break;
+        }
+    }
+};
+
+TEST_P(ExistingTarget, IsReplacedOrLeftAlone)
+{
+    const TargetCase& c = GetParam();
+    ArchiveRecipe recipe;
+    recipe.entries = {fileEntry("t.txt", Bytes{'n', 'e', 'w'})};
+    BuiltArchive built = write(recipe);
+    const std::string target = extracted("t.txt");
+    prepare(c, target);
+    if (IsSkipped() || HasFatalFailure()) return;
+
+    LoggedReader reader;
+    configure(reader, built);
+    EXPECT_EQ(reader.extract(), c.refusal == 0);
+    EXPECT_EQ(leftovers(), std::vector<std::string>());
+    if (c.refusal == 0) {
+        EXPECT_TRUE(reader.log.errors().empty());
+        EXPECT_EQ(reader.log.count(kMsgAskOverwrite), c.kind == TargetCase::kNothing ? 0u : 1u);
+        expectExtracted(target, recipe.entries[0]);
+        EXPECT_EQ(getAttributes(target), 0x20u);
+        return;
+    }
+    EXPECT_EQ(reader.log.errors(), (std::vector<std::pair<uint32_t, std::string>>{{c.refusal, target}}));
+    if (c.kind == TargetCase::kFolder) {
+        EXPECT_EQ(getAttributes(target), kAttributeDirectory);
+    }
+    if (c.kind == TargetCase::kLinkToFile) {
+        EXPECT_TRUE(isLink(target));
+        EXPECT_EQ(readWholeFile(victim()), Bytes{'v'});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ExistingTarget,
+    ::testing::Values(TargetCase{"nothing", TargetCase::kNothing, 0, 0},
+                      TargetCase{"plain_file", TargetCase::kFile, 0x20, 0},
+                      TargetCase{"read_only_file", TargetCase::kFile, 0x21, 0},
+                      TargetCase{"hidden_file", TargetCase::kFile, 0x22, 0},
+                      TargetCase{"system_file", TargetCase::kFile, 0x24, 0},
+                      TargetCase{"read_only_hidden_system_file", TargetCase::kFile, 0x27, 0},
+                      TargetCase{"folder", TargetCase::kFolder, 0, kMsgCannotOpenFile},
+                      TargetCase{"link_to_a_file", TargetCase::kLinkToFile, 0, kMsgCannotOpenFile}),
+    [](const ::testing::TestParamInfo<TargetCase>& param) { return std::string(param.param.what); });
+
+TEST_F(ExtractionTest, SamePackageTwice)
+{
+    ArchiveRecipe recipe;
+    TestEntry locked = fileEntry("docs\\locked.txt", Bytes{'x', 'y'});
+    locked.attributes = 0x27;
+    recipe.entries = {folderEntry("docs"), locked};
+    BuiltArchive built = write(recipe);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        LoggedReader reader;
+        configure(reader, built);
+        EXPECT_TRUE(reader.extract());
+        EXPECT_TRUE(reader.log.errors().empty());
+        EXPECT_EQ(getAttributes(extracted("docs\\locked.txt")), reportedAttributes(0x27));
+    }
+    expectExtracted(extracted("docs\\locked.txt"), locked);
+}
+
+// --- links below the destination: refused before anything is written ---
+
+struct LinkCase {
+    const char* what;
+    const char* link;    // below the destination
+    const char* target;  // below the folder elsewhere; "" for that folder
+    bool toFolder;
+    const char* entryName;
+    bool folderEntry;
+    uint32_t refusal;
+    const char* reported;  // below the destination
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.what; }
+
+class PlantedLink : public ExtractionTest, public ::testing::WithParamInterface<LinkCase> {
+protected:
+    std::string elsewhere() const { return joinPath(temp.path(), "elsewhere"); }
+};
+
+TEST_P(PlantedLink, IsNeverWrittenThrough)
+{
+    const LinkCase& c = GetParam();
+    ArchiveRecipe recipe;
+    recipe.entries = {c.folderEntry ? folderEntry(c.entryName) : fileEntry(c.entryName, Bytes{'!'})};
+    BuiltArchive built = write(recipe);
+    ASSERT_TRUE(createFolderTree(elsewhere()));
+    writeFile(joinPath(elsewhere(), "victim.txt"), Bytes{'v'});
+    std::string link = extracted(c.link);
+    ASSERT_TRUE(createFolderTree(directoryOf(link)));
+    std::string target = *c.target ? joinPath(elsewhere(), c.target) : elsewhere();
+    KVX_PLANT_LINK_OR_SKIP(target, link, c.toFolder);
+    const std::vector<std::string> before = everything();
+
+    LoggedReader reader;
+    configure(reader, built);
+    EXPECT_FALSE(reader.extract());
+    EXPECT_EQ(reader.log.messages, (std::vector<std::pair<uint32_t, std::string>>{{c.refusal, extracted(c.reported)}}));
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(readWholeFile(joinPath(elsewhere(), "victim.txt")), Bytes{'v'});
+    EXPECT_TRUE(isLink(link));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PlantedLink,
+    ::testing::Values(
+        LinkCase{"folder_link_on_the_way", "sub", "", true, "sub\\file.txt", false, kMsgCannotCreateFolder, "sub"},
+        LinkCase{"slash_separated_name", "sub", "", true, "sub/file.txt", false, kMsgCannotCreateFolder, "sub"},
+        LinkCase{"deeper_down", "a\\b", "", true, "a\\b\\c\\file.txt", false, kMsgCannotCreateFolder, "a\\b"},
+        LinkCase{"at_a_folder_entry", "d", "", true, "d", true, kMsgCannotCreateFolder, "d"},
+        LinkCase{"at_a_file_name", "f.txt", "victim.txt", false, "f.txt", false, kMsgCannotOpenFile, "f.txt"},
+        LinkCase{"dangling_at_a_file_name", "f.txt", "missing.txt", false, "f.txt", false, kMsgCannotOpenFile,
+                 "f.txt"}),
+    [](const ::testing::TestParamInfo<LinkCase>& param) { return std::string(param.param.what); });
 
 TEST_F(ExtractionTest, PathsInTheWayAreReported)
 {
@@ -193,6 +389,7 @@ TEST_F(ExtractionTest, TruncatedDataIsAReadError)
         EXPECT_FALSE(reader.extract());
         EXPECT_EQ(reader.log.errors(),
                   (std::vector<std::pair<uint32_t, std::string>>{{kMsgCannotReadArchive, archivePath()}}));
+        EXPECT_EQ(leftovers(), std::vector<std::string>());
     }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "archive_builder.h"
+#include "planted_link.h"
+#include "platform/file_stream_replacement.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "support/temp_folder.h"
@@ -81,3 +83,94 @@ TEST(FileSystem, CreateFolderTreeWithTrailingSeparatorAndMissingParents)
     EXPECT_TRUE(createFolderTree(path));
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(temp.path()) / "p" / "q"));
 }
+
+// Links, replacing and removing: what extraction relies on to write only
+// below its destination.
+namespace {
+
+TEST(FileSystem, IsLinkSeesTheLinkNotItsTarget)
+{
+    TempFolder temp;
+    std::string file = joinPath(temp.path(), "f");
+    writeFile(file, Bytes{1});
+    EXPECT_FALSE(isLink(file));
+    EXPECT_FALSE(isLink(temp.path()));
+    EXPECT_FALSE(isLink(joinPath(temp.path(), "missing")));
+    KVX_PLANT_LINK_OR_SKIP(temp.path(), joinPath(temp.path(), "to-folder"), true);
+    EXPECT_TRUE(isLink(joinPath(temp.path(), "to-folder")));
+    KVX_PLANT_LINK_OR_SKIP(joinPath(temp.path(), "missing"), joinPath(temp.path(), "dangling"), false);
+    EXPECT_TRUE(isLink(joinPath(temp.path(), "dangling")));
+}
+
+TEST(FileSystem, ReplaceFileTakesOverReadOnlyFiles)
+{
+    TempFolder temp;
+    std::string from = joinPath(temp.path(), "new"), to = joinPath(temp.path(), "old");
+    writeFile(from, Bytes{'n'});
+    EXPECT_FALSE(replaceFile(from, temp.path()));  // a folder is never replaced
+    writeFile(to, Bytes{'o'});
+    ASSERT_TRUE(setAttributes(to, kAttributeArchive | kAttributeReadOnly));
+    ASSERT_TRUE(replaceFile(from, to));
+    EXPECT_FALSE(pathExists(from));
+    EXPECT_EQ(readWholeFile(to), Bytes{'n'});
+    EXPECT_FALSE(replaceFile(from, to));  // nothing left to move
+}
+
+TEST(FileSystem, RemoveFileDeletesReadOnlyFilesButNotFolders)
+{
+    TempFolder temp;
+    std::string file = joinPath(temp.path(), "f");
+    writeFile(file, Bytes{1});
+    ASSERT_TRUE(setAttributes(file, kAttributeArchive | kAttributeReadOnly));
+    EXPECT_TRUE(removeFile(file));
+    EXPECT_FALSE(pathExists(file));
+    EXPECT_FALSE(removeFile(file));
+    EXPECT_FALSE(removeFile(temp.path()));
+    EXPECT_TRUE(pathExists(temp.path()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplacementFile, ReachesItsTargetOnlyWhenCommitted)
+{
+    TempFolder temp;
+    std::string target = joinPath(temp.path(), "t.txt");
+    writeFile(target, Bytes{'o'});
+    std::string abandoned;
+    {
+        HvlReplacementFile first(target), second(target);
+        ASSERT_TRUE(first.create());
+        ASSERT_TRUE(second.create());
+        abandoned = first.temporaryPath();
+        EXPECT_NE(abandoned, second.temporaryPath());
+        EXPECT_EQ(directoryOf(abandoned), temp.path());
+        EXPECT_EQ(first.stream().write("n", 1), 1u);
+        EXPECT_TRUE(pathExists(abandoned));
+    }
+    EXPECT_FALSE(pathExists(abandoned));
+    EXPECT_EQ(readWholeFile(target), Bytes{'o'});
+
+    HvlReplacementFile replacement(target);
+    ASSERT_TRUE(replacement.create());
+    EXPECT_EQ(replacement.stream().write("n", 1), 1u);
+    ASSERT_TRUE(replacement.commit());
+    EXPECT_FALSE(pathExists(replacement.temporaryPath()));
+    EXPECT_EQ(readWholeFile(target), Bytes{'n'});
+}
+
+TEST(ReplacementFile, RefusesAFolderAtItsTarget)
+{
+    TempFolder temp;
+    std::string folder = joinPath(temp.path(), "d");
+    ASSERT_TRUE(createFolderTree(folder));
+    HvlReplacementFile replacement(folder);
+    EXPECT_FALSE(replacement.create());
+    EXPECT_FALSE(replacement.commit());
+    EXPECT_EQ(getAttributes(folder), kAttributeDirectory);
+    auto entries = std::filesystem::directory_iterator(temp.fsPath());
+    EXPECT_EQ(std::distance(entries, std::filesystem::directory_iterator()), 1);  // no temporary file
+}
+
+}  // namespace

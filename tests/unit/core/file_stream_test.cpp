@@ -26,7 +26,7 @@ TEST_F(FileStreamTest, UnknownModeIsRefusedWithoutOpening)
 {
     create("a", "abc");
     HvlFileStream s;
-    EXPECT_FALSE(s.open(file("a"), 5));
+    EXPECT_FALSE(s.open(file("a"), HvlFileStream::kWriteCreateNew + 1));
     EXPECT_FALSE(s.isOpen());
     EXPECT_EQ(s.handle(), HvlFileStream::kClosedHandle);
     EXPECT_EQ(s.name(), file("a"));
@@ -97,6 +97,20 @@ TEST_F(FileStreamTest, ModesDecideCreationAndAccess)
 
     HvlFileStream unnamed;
     EXPECT_FALSE(unnamed.reopen(HvlFileStream::kReadExisting));
+}
+
+TEST_F(FileStreamTest, CreateNewNeverOpensAnExistingName)
+{
+    HvlFileStream s;
+    ASSERT_TRUE(s.open(file("new"), HvlFileStream::kWriteCreateNew));
+    EXPECT_EQ(s.write("ab", 2), 2u);
+    s.close();
+    create("old", "keep");
+    EXPECT_FALSE(s.open(file("new"), HvlFileStream::kWriteCreateNew));
+    EXPECT_FALSE(s.open(file("old"), HvlFileStream::kWriteCreateNew));
+    EXPECT_FALSE(s.open(temp.path(), HvlFileStream::kWriteCreateNew));
+    ASSERT_TRUE(s.openRead(file("old")));
+    EXPECT_EQ(s.fileSize(), 4u);
 }
 
 TEST_F(FileStreamTest, LastWriteTimeRoundTrips)

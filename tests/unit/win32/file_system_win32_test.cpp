@@ -162,11 +162,74 @@ TEST(Attributes, SlashesAreTakenAsSeparators)
     EXPECT_EQ(getAttributes(slashed), getAttributes(file));
 }
 
+// Attributes set through the open handle where the system can, by the
+// file's name where it cannot; no attributes at all come out as "normal".
+TEST(StreamAttributes, ThroughTheHandleOrByName)
+{
+    const DWORD cases[] = {FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 0x27, FILE_ATTRIBUTE_HIDDEN, 0};
+    for (bool byHandle : {true, false}) {
+        SCOPED_TRACE(byHandle ? "through the handle" : "by name");
+        TempFolder temp;
+        auto saved = wideApi.SetFileInformationByHandle;
+        if (!byHandle) wideApi.SetFileInformationByHandle = nullptr;
+        int n = 0;
+        for (DWORD wanted : cases) {
+            std::string file = joinPath(temp.path(), std::to_string(++n));
+            HvlFileStream s;
+            ASSERT_TRUE(s.open(file, HvlFileStream::kWriteCreateNew));
+            EXPECT_EQ(s.write("kvx", 3), 3u);
+            EXPECT_TRUE(s.setLastWriteTime(133500000000000000ULL));
+            EXPECT_TRUE(s.setAttributes(wanted)) << wanted;
+            s.close();
+            EXPECT_EQ(getAttributes(file), wanted ? wanted : static_cast<uint32_t>(FILE_ATTRIBUTE_NORMAL)) << wanted;
+            ASSERT_TRUE(s.openRead(file));
+            uint64_t time = 0;
+            EXPECT_TRUE(s.lastWriteTime(time));
+            EXPECT_EQ(time, 133500000000000000ULL);  // attributes leave the time alone
+        }
+        wideApi.SetFileInformationByHandle = saved;
+    }
+}
+
+TEST(ReplaceFile, ClearsWhatBlocksTheOldFile)
+{
+    TempFolder temp;
+    const DWORD blocking[] = {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM, 0x27};
+    for (DWORD old : blocking) {
+        SCOPED_TRACE(old);
+        std::string from = joinPath(temp.path(), "new" + std::to_string(old));
+        std::string to = joinPath(temp.path(), "old" + std::to_string(old));
+        ASSERT_TRUE(makeFile(from));
+        ASSERT_TRUE(setAttributes(from, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(makeFile(to));
+        ASSERT_TRUE(setAttributes(to, old));
+        EXPECT_TRUE(replaceFile(from, to));
+        EXPECT_FALSE(pathExists(from));
+        // The moved file keeps its own attributes, not the old file's.
+        EXPECT_EQ(getAttributes(to), static_cast<uint32_t>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+    }
+}
+
+TEST(ReplaceFile, LeavesLinksAlone)
+{
+    TempFolder temp;
+    std::string victim = joinPath(temp.path(), "victim.txt"), link = joinPath(temp.path(), "link.txt");
+    std::string from = joinPath(temp.path(), "new");
+    ASSERT_TRUE(makeFile(victim));
+    ASSERT_TRUE(makeFile(from));
+    CreateSymbolicLinkW(utf8ToWide(link).c_str(), utf8ToWide(victim).c_str(), 0x2);
+    if (!isLink(link)) GTEST_SKIP() << "this system cannot make symbolic links";
+    EXPECT_FALSE(replaceFile(from, link));
+    EXPECT_TRUE(isLink(link));
+    EXPECT_TRUE(pathExists(from));
+}
+
 // A missing wide entry sends the call to the "A" function.
 TEST(AnsiFallback, HelpersWorkWithoutTheirWideEntries)
 {
     TempFolder temp;
     std::string file = joinPath(temp.path(), "plain.txt");
+    std::string moved = joinPath(temp.path(), "moved.txt");
     WideApiTable saved = wideApi;
     wideApi.CreateFileW = nullptr;
     wideApi.GetFileAttributesW = nullptr;
@@ -174,12 +237,17 @@ TEST(AnsiFallback, HelpersWorkWithoutTheirWideEntries)
     wideApi.CreateDirectoryW = nullptr;
     wideApi.FindFirstFileW = nullptr;
     wideApi.GetModuleFileNameW = nullptr;
+    wideApi.MoveFileExW = nullptr;
+    wideApi.DeleteFileW = nullptr;
     bool made = makeFile(file);
     bool folder = createFolderTree(joinPath(temp.path(), "a\\b"));
     bool found = pathExists(file);
     bool changed = setAttributes(file, FILE_ATTRIBUTE_READONLY);
     uint32_t attributes = getAttributes(file);
     std::string program = moduleFileName();
+    bool link = isLink(file);
+    bool replaced = makeFile(moved) && setAttributes(moved, FILE_ATTRIBUTE_HIDDEN) && replaceFile(file, moved);
+    bool removed = removeFile(moved);
     wideApi = saved;
     EXPECT_TRUE(made);
     EXPECT_TRUE(folder);
@@ -187,7 +255,11 @@ TEST(AnsiFallback, HelpersWorkWithoutTheirWideEntries)
     EXPECT_TRUE(changed);
     EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, static_cast<uint32_t>(FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(program, moduleFileName());
-    setAttributes(file, FILE_ATTRIBUTE_NORMAL);
+    EXPECT_FALSE(link);
+    EXPECT_TRUE(replaced);
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(pathExists(file));
+    EXPECT_FALSE(pathExists(moved));
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+#include "platform/file_stream_replacement.h"
+
+#include <cstdint>
+#include <ctime>
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+
+namespace {
+
+// Fresh names are tried this often before creation counts as failed: only
+// names planted on purpose, or a folder that refuses new files, get there.
+constexpr int kNameAttempts = 16;
+
+// "~kvx" and eight hex digits: short, and unlike a name anyone would ship.
+std::string temporaryName(uint32_t number)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string name = "~kvx";
+    for (int shift = 28; shift >= 0; shift -= 4) name += digits[(number >> shift) & 15];
+    return name;
+}
+
+// Differs between calls and between runs; it need not be secret, since the
+// file is created only if the name is free.
+uint32_t nextNameNumber()
+{
+    static uint32_t counter = 0;
+    ++counter;
+    return (counter * 0x9E3779B9u) ^ static_cast<uint32_t>(std::time(nullptr)) ^
+           static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&counter) >> 4);
+}
+
+}  // namespace
+
+HvlReplacementFile::HvlReplacementFile(const std::string& targetPath) : target(targetPath) {}
+
+HvlReplacementFile::~HvlReplacementFile()
+{
+    file.close();
+    if (!temporary.empty() && !committed) removeFile(temporary);
+}
+
+bool HvlReplacementFile::create()
+{
+    uint32_t existing = getAttributes(makeAbsolute(target));
+    if (existing != kInvalidAttributes && (existing & kAttributeDirectory)) return false;
+    std::string folder = directoryOf(target);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string candidate = joinPath(folder, temporaryName(nextNameNumber()));
+        if (file.open(candidate, HvlFileStream::kWriteCreateNew)) {
+            temporary = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HvlReplacementFile::commit()
+{
+    if (temporary.empty() || committed) return false;
+    file.close();
+    committed = replaceFile(temporary, target);
+    return committed;
+}

@@ -1,0 +1,32 @@
+// A file written under a temporary name beside the one it is meant to
+// replace, and moved over it only when complete. The temporary file is
+// created new (an existing name or link is never opened), so whatever
+// already stands at either name is never written through; a file that is
+// not committed is removed again.
+#pragma once
+
+#include <string>
+
+#include "platform/file_stream.h"
+
+class HvlReplacementFile {
+public:
+    explicit HvlReplacementFile(const std::string& targetPath);
+    ~HvlReplacementFile();
+    HvlReplacementFile(const HvlReplacementFile&) = delete;
+    HvlReplacementFile& operator=(const HvlReplacementFile&) = delete;
+
+    // Creates the temporary file in the target's folder. Fails when a folder
+    // stands at the target or no fresh name could be created.
+    bool create();
+    HvlFileStream& stream() { return file; }
+    const std::string& temporaryPath() const { return temporary; }
+    // Closes the file and moves it over the target (see replaceFile).
+    bool commit();
+
+private:
+    std::string target;
+    std::string temporary;
+    HvlFileStream file;
+    bool committed = false;
+};
