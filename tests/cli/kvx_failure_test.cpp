@@ -141,6 +141,36 @@ TEST(KvxFailures, HostileNamesWriteNothingAnywhere)
     }
 }
 
+// Links already in the destination are not followed: one on the way to a
+// file stops the unpack, one at a file's name is left as it is.
+TEST(KvxFailures, LinksInTheDestinationAreNotFollowed)
+{
+    PackedArchive packed;
+    std::string elsewhere = packed.work.path() + "/elsewhere";
+    fs::create_directories(elsewhere);
+    writeBytes(elsewhere + "/victim.txt", Bytes{'v'});
+    struct Case {
+        const char* link;
+        std::string target;
+        const char* cause;
+    } cases[] = {
+        {"dir", elsewhere, "cannot create folder"},
+        {"one.txt", elsewhere + "/victim.txt", "cannot open"},
+        {"one.txt", elsewhere + "/missing.txt", "cannot open"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::string destination = packed.work.path() + "/out" + std::to_string(++n);
+        fs::create_directories(destination);
+        fs::create_symlink(c.target, destination + "/" + c.link);
+        expectFailure({"extract", packed.archive, "-o", destination}, c.cause);
+        EXPECT_TRUE(fs::is_symlink(destination + "/" + c.link));
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+        EXPECT_EQ(readFileBytes(elsewhere + "/victim.txt"), Bytes{'v'});
+    }
+}
+
 TEST(KvxFailures, UsageErrorsExitWithTwo)
 {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
