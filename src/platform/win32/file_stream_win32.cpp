@@ -121,7 +121,8 @@ bool HvlFileStream::setLastWriteTime(uint64_t fileTime)
 bool HvlFileStream::setAttributes(uint32_t attributes)
 {
     if (!isOpen()) return false;
-    if (!wideApi.SetFileInformationByHandle) return hvl_system::changeAttributes(makeAbsolute(fileName), attributes);
+    if (!isWideMode() || !wideApi.SetFileInformationByHandle)
+        return hvl_system::changeAttributes(makeAbsolute(fileName), attributes);
     FILE_BASIC_INFO info = {};  // zero times: left as they are
     // Zero attributes would mean "unchanged" here.
     info.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;

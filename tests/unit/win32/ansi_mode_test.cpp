@@ -58,6 +58,19 @@ TEST_F(AnsiModeTest, FileHelpersUseTheAnsiFunctions)
     EXPECT_TRUE(setAttributes(file, FILE_ATTRIBUTE_ARCHIVE));
     EXPECT_NE(getAttributes(file), kInvalidAttributes);
     EXPECT_FALSE(moduleFileName().empty());
+
+    // What extraction does with each file: a new file, attributes, a move
+    // over the old one, removal.
+    std::string fresh = joinPath(temp.path(), "fresh.txt");
+    ASSERT_TRUE(stream.open(fresh, HvlFileStream::kWriteCreateNew));
+    EXPECT_TRUE(stream.setAttributes(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+    stream.close();
+    EXPECT_FALSE(isLink(fresh));
+    EXPECT_TRUE(setAttributes(file, FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(replaceFile(fresh, file));
+    EXPECT_EQ(getAttributes(file), static_cast<uint32_t>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(removeFile(file));
+    EXPECT_FALSE(pathExists(file));
 }
 
 TEST_F(AnsiModeTest, RegistryUsesTheAnsiFunctions)

@@ -163,10 +163,13 @@ TEST(Attributes, SlashesAreTakenAsSeparators)
 }
 
 // Attributes set through the open handle where the system can, by the
-// file's name where it cannot; no attributes at all come out as "normal".
+// file's name where it cannot. None at all clears read-only, hidden and
+// system (the system may still report the file as archived).
 TEST(StreamAttributes, ThroughTheHandleOrByName)
 {
-    const DWORD cases[] = {FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 0x27, FILE_ATTRIBUTE_HIDDEN, 0};
+    const DWORD blocking = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    const DWORD cases[] = {FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 0x27,
+                           FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN, 0};
     for (bool byHandle : {true, false}) {
         SCOPED_TRACE(byHandle ? "through the handle" : "by name");
         TempFolder temp;
@@ -178,10 +181,16 @@ TEST(StreamAttributes, ThroughTheHandleOrByName)
             HvlFileStream s;
             ASSERT_TRUE(s.open(file, HvlFileStream::kWriteCreateNew));
             EXPECT_EQ(s.write("kvx", 3), 3u);
+            ASSERT_TRUE(s.setAttributes(FILE_ATTRIBUTE_ARCHIVE | blocking));
             EXPECT_TRUE(s.setLastWriteTime(133500000000000000ULL));
             EXPECT_TRUE(s.setAttributes(wanted)) << wanted;
             s.close();
-            EXPECT_EQ(getAttributes(file), wanted ? wanted : static_cast<uint32_t>(FILE_ATTRIBUTE_NORMAL)) << wanted;
+            uint32_t reported = getAttributes(file);
+            if (wanted) {
+                EXPECT_EQ(reported, wanted);
+            } else {
+                EXPECT_EQ(reported & blocking, 0u);
+            }
             ASSERT_TRUE(s.openRead(file));
             uint64_t time = 0;
             EXPECT_TRUE(s.lastWriteTime(time));
