@@ -54,6 +54,10 @@ public:
     // Windows attribute word (read-only, hidden, system, archive) through the
     // open handle; where the system cannot, by the stream's name.
     bool setAttributes(uint32_t attributes);
+    // Whether the system deletes the file once it is closed, also when the
+    // process ends before that. False where the system cannot say so (and
+    // on POSIX, which has no such mark).
+    bool setDeleteWhenClosed(bool deleted);
 
     bool isOpen() const { return fileHandle != kClosedHandle; }
 

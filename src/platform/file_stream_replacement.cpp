@@ -50,6 +50,7 @@ bool HvlReplacementFile::create()
         std::string candidate = joinPath(folder, temporaryName(nextNameNumber()));
         if (file.open(candidate, HvlFileStream::kWriteCreateNew)) {
             temporary = candidate;
+            deleteMarked = file.setDeleteWhenClosed(true);
             return true;
         }
     }
@@ -59,6 +60,8 @@ bool HvlReplacementFile::create()
 bool HvlReplacementFile::commit()
 {
     if (temporary.empty() || committed) return false;
+    if (deleteMarked && !file.setDeleteWhenClosed(false)) return false;
+    deleteMarked = false;
     file.close();
     committed = replaceFile(temporary, target);
     return committed;

@@ -2,7 +2,9 @@
 // replace, and moved over it only when complete. The temporary file is
 // created new (an existing name or link is never opened), so whatever
 // already stands at either name is never written through; a file that is
-// not committed is removed again.
+// not committed is removed again. Where the system can, it is marked for
+// deletion until the commit, so that it goes even when the process is ended
+// while writing.
 #pragma once
 
 #include <string>
@@ -29,4 +31,5 @@ private:
     std::string temporary;
     HvlFileStream file;
     bool committed = false;
+    bool deleteMarked = false;
 };

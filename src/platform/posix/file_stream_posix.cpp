@@ -124,6 +124,8 @@ bool HvlFileStream::setAttributes(uint32_t attributes)
     return wanted == (info.st_mode & 07777) || ::fchmod(fileHandle, wanted) == 0;
 }
 
+bool HvlFileStream::setDeleteWhenClosed(bool) { return false; }
+
 bool HvlFileStream::lastWriteTime(uint64_t& fileTime) const
 {
     struct stat info;

@@ -23,7 +23,7 @@ const ModeFlags modeFlags[] = {
     {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING},
     {GENERIC_WRITE, CREATE_ALWAYS},
     {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
-    {GENERIC_WRITE, CREATE_NEW},
+    {GENERIC_WRITE | DELETE, CREATE_NEW},  // DELETE: see setDeleteWhenClosed
 };
 
 FILETIME toFileTime(uint64_t value)
@@ -127,6 +127,14 @@ bool HvlFileStream::setAttributes(uint32_t attributes)
     // Zero attributes would mean "unchanged" here.
     info.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     return wideApi.SetFileInformationByHandle(fileHandle, FileBasicInfo, &info, sizeof info) != 0;
+}
+
+bool HvlFileStream::setDeleteWhenClosed(bool deleted)
+{
+    if (!isOpen() || !isWideMode() || !wideApi.SetFileInformationByHandle) return false;
+    FILE_DISPOSITION_INFO info;
+    info.DeleteFile = deleted ? TRUE : FALSE;
+    return wideApi.SetFileInformationByHandle(fileHandle, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
 bool HvlFileStream::lastWriteTime(uint64_t& fileTime) const

@@ -200,6 +200,35 @@ TEST(StreamAttributes, ThroughTheHandleOrByName)
     }
 }
 
+// The mark that removes an unfinished file even when the process is ended.
+TEST(StreamDeleteMark, GoesWithTheLastHandleUnlessCleared)
+{
+    KVX_WIDE_MODE_ONLY();
+    TempFolder temp;
+    for (bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "mark cleared" : "mark kept");
+        std::string file = joinPath(temp.path(), cleared ? "kept" : "gone");
+        HvlFileStream s;
+        ASSERT_TRUE(s.open(file, HvlFileStream::kWriteCreateNew));
+        EXPECT_EQ(s.write("kvx", 3), 3u);
+        ASSERT_TRUE(s.setDeleteWhenClosed(true));
+        EXPECT_TRUE(s.setLastWriteTime(133500000000000000ULL));
+        EXPECT_TRUE(s.setAttributes(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+        if (cleared) {
+            EXPECT_TRUE(s.setDeleteWhenClosed(false));
+        }
+        s.close();
+        EXPECT_EQ(pathExists(file), cleared);
+    }
+    WideApiTable saved = wideApi;
+    wideApi.SetFileInformationByHandle = nullptr;
+    HvlFileStream s;
+    ASSERT_TRUE(s.open(joinPath(temp.path(), "old-system"), HvlFileStream::kWriteCreateNew));
+    bool marked = s.setDeleteWhenClosed(true);
+    wideApi = saved;
+    EXPECT_FALSE(marked);
+}
+
 TEST(ReplaceFile, ClearsWhatBlocksTheOldFile)
 {
     TempFolder temp;
