@@ -35,6 +35,6 @@ inline bool plantLink(const std::string& target, const std::string& link, bool t
 }
 
 #define KVX_PLANT_LINK_OR_SKIP(target, link, toFolder) \
-    if (plantLink(target, link, toFolder)) {                \
-    } else                                                  \
+    if (plantLink(target, link, toFolder)) {           \
+    } else                                             \
         GTEST_SKIP() << "this system cannot make symbolic links here"
