@@ -6,10 +6,12 @@
 #include "crypto/sha512.h"
 #include "platform/file_stream.h"
 
+// Any ordinary file on disk will do; pipes, devices and FIFOs are refused,
+// so that nobody on the other end can stall the reader or act as us.
 bool HvlKVXAFile::digestInto(const std::string& path, Sha512& digest)
 {
     HvlFileStream file;
-    if (!file.open(path, HvlFileStream::kReadExisting)) {
+    if (!file.open(path, HvlFileStream::kReadDiskFile)) {
         message(kMsgCannotOpenFile, path);
         return false;
     }

@@ -23,6 +23,10 @@ public:
     static constexpr uint32_t kReadWriteExisting = 2;
     static constexpr uint32_t kWriteCreate = 3;      // create always (truncates)
     static constexpr uint32_t kReadWriteCreate = 4;  // create always (truncates)
+    // Reading an existing ordinary file on disk, whose size can be read:
+    // never a pipe, device or FIFO, and no pipe server may act as the
+    // caller. For paths a user names, such as key files.
+    static constexpr uint32_t kReadDiskFile = 5;
 
     static const HvlFileHandle kClosedHandle;
 
@@ -40,7 +44,7 @@ public:
     virtual bool open(const std::string& path, uint32_t mode);
     virtual bool close();
     virtual HvlFileHandle handle() const;
-    // Size recorded at open in mode 0; asked again in the writing modes.
+    // Size recorded at open in the reading modes; asked again in the others.
     virtual uint64_t fileSize();
     virtual uint8_t* auxBuffer() const;
     virtual void closeAndRelease();

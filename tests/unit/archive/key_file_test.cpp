@@ -1,0 +1,97 @@
+// Key files are read only when they are ordinary files on disk: a pipe,
+// FIFO, device or folder named as the key file is refused at once, never
+// waited on and never read.
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#endif
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "archive_builder.h"
+#include "platform/paths.h"
+#include "reader_harness.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
+
+namespace {
+
+class KeyFileTest : public ::testing::Test {
+protected:
+    void expectRefused(const std::string& path)
+    {
+        SCOPED_TRACE(path);
+        LoggedReader reader;
+        uint8_t digest[64];
+        EXPECT_FALSE(reader.digestFile(digest, path));
+        EXPECT_EQ(reader.log.messages, (std::vector<std::pair<uint32_t, std::string>>{{kMsgCannotOpenFile, path}}));
+    }
+
+    TempFolder temp;
+};
+
+TEST_F(KeyFileTest, AnOrdinaryFileIsDigested)
+{
+    const std::string key = joinPath(temp.path(), "plain.key");
+    writeFile(key, Bytes{'k', 'e', 'y'});
+    LoggedReader reader;
+    uint8_t digest[64];
+    EXPECT_TRUE(reader.digestFile(digest, key));
+    EXPECT_TRUE(reader.log.messages.empty());
+}
+
+TEST_F(KeyFileTest, FoldersAndDevicesAreRefused)
+{
+    expectRefused(temp.path());
+#ifdef _WIN32
+    expectRefused("\\\\.\\NUL");
+#else
+    expectRefused("/dev/null");
+    expectRefused("/dev/zero");  // would never end
+#endif
+}
+
+#ifdef _WIN32
+// The pipe's server is the kind of peer that could otherwise act with an
+// elevated stub's token, or stall its digest.
+TEST_F(KeyFileTest, ANamedPipeIsRefused)
+{
+    const std::string name = "\\\\.\\pipe\\kvx-key-" + std::to_string(GetCurrentProcessId());
+    HANDLE pipe =
+        CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    expectRefused(name);
+    CloseHandle(pipe);
+}
+#else
+TEST_F(KeyFileTest, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string fifo = temp.path() + "/key.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Should the reader wait for a writer after all, one comes along, so
+    // the test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread unblock([&] {
+        for (int i = 0; i < 50 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int fd = done ? -1 : ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    expectRefused(fifo);
+    done = true;
+    unblock.join();
+}
+#endif
+
+}  // namespace
