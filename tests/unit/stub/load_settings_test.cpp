@@ -29,11 +29,11 @@ int recordBox(HWND, const std::string& text, const std::string&, UINT)
 // found by scanning (the first tag) down to the leaf.
 uint64_t bodyOffsetOf(const std::string& path, const std::vector<std::string>& tags)
 {
-    HvlKVXAFile reader;
-    int64_t root = reader.findChunkInFile(path, tags[0]);
-    EXPECT_GE(root, 0);
     HvlFileStream file;
     EXPECT_TRUE(file.open(path, HvlFileStream::kReadExisting));
+    HvlKVXAFile reader;
+    int64_t root = reader.findChunkInFile(file, tags[0]);
+    EXPECT_GE(root, 0);
     HvlSChunk region;
     region.attach(&file, static_cast<uint64_t>(root), file.fileSize() - static_cast<uint64_t>(root));
     HvlSChunk* chunk = &region;
@@ -55,7 +55,11 @@ protected:
         boxTexts.clear();
         previous = setMessageBoxFunction(recordBox);
     }
-    void TearDown() override { setMessageBoxFunction(previous); }
+    void TearDown() override
+    {
+        setMessageBoxFunction(previous);
+        programFile.close();  // lets the temporary folder go
+    }
 
     // A copy of a vector in the temporary folder, changed by `patch`.
     template <typename Patch>
