@@ -46,6 +46,7 @@ struct WideApiTable {
     decltype(&::CreateDirectoryW) CreateDirectoryW;
     decltype(&::RemoveDirectoryW) RemoveDirectoryW;
     decltype(&::CreateProcessW) CreateProcessW;
+    decltype(&::ExpandEnvironmentStringsW) ExpandEnvironmentStringsW;
 
     HMODULE shell32;
     decltype(&::SHGetFileInfoW) SHGetFileInfoW;
@@ -64,12 +65,13 @@ struct WideApiTable {
     decltype(&::RegDeleteKeyW) RegDeleteKeyW;
     decltype(&::RegQueryValueExW) RegQueryValueExW;
     decltype(&::RegSetValueExW) RegSetValueExW;
+    decltype(&::RegOpenKeyExW) RegOpenKeyExW;
 };
 
 // Zero until loadWideApi has run; filled during static initialisation.
 extern WideApiTable wideApi;
 
-// Loads the six libraries and resolves the 37 entries in table order; a
+// Loads the six libraries and resolves the 39 entries in table order; a
 // second call returns at once. Unresolved names stay null.
 void loadWideApi();
 
@@ -77,4 +79,4 @@ void loadWideApi();
 void unloadWideApi();
 
 // Number of entries in the table (for checks that walk it).
-constexpr int kWideApiEntryCount = 37;
+constexpr int kWideApiEntryCount = 39;
