@@ -1,15 +1,10 @@
 // What kvx says and leaves behind when things go wrong.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "cli/cli_runner.h"
 #include "cli/tree_compare.h"
@@ -19,6 +14,7 @@
 #include "pack/default_texts.h"
 #include "pack/sfx_writer.h"
 #include "platform/file_stream.h"
+#include "support/fifo_unblocker.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -95,18 +91,10 @@ TEST(KvxFailures, KeyFileMustBeAnOrdinaryFile)
     PackedArchive packed({"--password", "right"});
     const std::string fifo = packed.work.path() + "/key.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // Should kvx wait on the FIFO after all, a writer ends the wait, so the
-    // test fails on the message instead of hanging.
-    std::atomic<bool> done{false};
-    std::thread unblock([&] {
-        for (int i = 0; i < 100 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        int fd = done ? -1 : ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) ::close(fd);
-    });
-    expectFailure({"test", packed.archive, "-k", fifo}, "cannot open " + fifo);
-    done = true;
-    unblock.join();
+    {
+        FifoUnblocker unblocker(fifo);
+        expectFailure({"test", packed.archive, "-k", fifo}, "cannot open " + fifo);
+    }
     expectFailure({"test", packed.archive, "-k", "/dev/zero"}, "cannot open /dev/zero");
     expectFailure({"test", packed.archive, "-k", packed.work.path()}, "cannot open");
 }

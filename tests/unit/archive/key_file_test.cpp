@@ -6,13 +6,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include "support/fifo_unblocker.h"
 #endif
 
 #include <string>
@@ -79,18 +75,8 @@ TEST_F(KeyFileTest, AFifoIsRefusedWithoutWaitingForAWriter)
 {
     const std::string fifo = temp.path() + "/key.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // Should the reader wait for a writer after all, one comes along, so
-    // the test fails instead of hanging.
-    std::atomic<bool> done{false};
-    std::thread unblock([&] {
-        for (int i = 0; i < 50 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        int fd = done ? -1 : ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) ::close(fd);
-    });
+    FifoUnblocker unblocker(fifo);
     expectRefused(fifo);
-    done = true;
-    unblock.join();
 }
 #endif
 
