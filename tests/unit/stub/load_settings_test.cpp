@@ -4,15 +4,18 @@
 #include <windows.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "archive/kvxa_file.h"
 #include "core/chunk.h"
 #include "extractor/driver_state.h"
+#include "extractor/extraction_worker.h"
 #include "extractor/load_settings.h"
 #include "extractor/message_box.h"
 #include "platform/file_stream.h"
+#include "platform/text_encoding.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -86,6 +89,31 @@ TEST_F(LoadSettingsTest, ReadsTextsAndResolvesTheProgramFilesMacro)
     EXPECT_EQ(sfxSettings.info.windowWidth, 480u);
     EXPECT_EQ(archiveEnciphered, 0u);
     EXPECT_EQ(keyMode, kKeyNone);
+    EXPECT_TRUE(boxTexts.empty());
+}
+
+// The file stays open after start-up, shared for reading only, and later
+// tasks read the archive through that handle.
+TEST_F(LoadSettingsTest, TheProgramFileStaysOpenForTheWholeRun)
+{
+    std::string path = patchedCopy("password.exe", [](const std::string&, Bytes&) {});
+    ASSERT_TRUE(loadSettingsFrom(path, "C:\\PF"));
+    const WideString wide = utf8ToWide(path);
+    EXPECT_FALSE(MoveFileW(wide.c_str(), utf8ToWide(path + ".moved").c_str()));
+    HANDLE writer = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    EXPECT_FALSE(DeleteFileW(wide.c_str()));
+
+    keyMode = kKeyPassword;
+    enteredPassword = "secret";
+    std::unique_ptr<HvlKVXAFile> reader(new HvlKVXAFile);
+    ASSERT_TRUE(prepareReader(*reader));
+    EXPECT_TRUE(reader->openCatalogue());
+    EXPECT_GT(reader->entryCount(), 0u);
+    keyMode = kKeyNone;
+    enteredPassword.clear();
     EXPECT_TRUE(boxTexts.empty());
 }
 
