@@ -31,12 +31,17 @@ bool HvlKVXAFile::digestInto(const std::string& path, Sha512& digest)
     return true;
 }
 
-bool HvlKVXAFile::passwordFromKeyFile()
+bool HvlKVXAFile::keyFilePassword(const std::string& path, std::string& text)
 {
     Sha512 digest;
-    if (!digestInto(keyFilePath, digest)) return false;
-    password = digest.hexDigest();
+    if (!digestInto(path, digest)) return false;
+    text = digest.hexDigest();
     return true;
+}
+
+bool HvlKVXAFile::passwordFromKeyFile()
+{
+    return keyFilePassword(keyFilePath, password);
 }
 
 bool HvlKVXAFile::digestFile(uint8_t out[64], const std::string& path)

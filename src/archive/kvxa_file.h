@@ -85,6 +85,10 @@ public:
     bool test();
     // CRC-32 recorded for an entry; 0 when out of range or not loadable.
     uint32_t entryCrc(uint32_t index);
+    // The password a key file stands for: its SHA-512 digest as lowercase
+    // hexadecimal text. Reports and fails like passwordFromKeyFile, so a
+    // caller can digest a key file once and pass the text as the password.
+    bool keyFilePassword(const std::string& path, std::string& text);
     // Whether the loaded catalogue belongs to an enciphered archive.
     bool catalogueEnciphered() const { return enciphered != 0; }
 

@@ -31,19 +31,27 @@ protected:
         LoggedReader reader;
         uint8_t digest[64];
         EXPECT_FALSE(reader.digestFile(digest, path));
-        EXPECT_EQ(reader.log.messages, (std::vector<std::pair<uint32_t, std::string>>{{kMsgCannotOpenFile, path}}));
+        std::string text;
+        EXPECT_FALSE(reader.keyFilePassword(path, text));
+        EXPECT_EQ(reader.log.messages,
+                  (std::vector<std::pair<uint32_t, std::string>>(2, std::make_pair(kMsgCannotOpenFile, path))));
     }
 
     TempFolder temp;
 };
 
-TEST_F(KeyFileTest, AnOrdinaryFileIsDigested)
+TEST_F(KeyFileTest, AnOrdinaryFileIsDigestedIntoItsPassword)
 {
     const std::string key = joinPath(temp.path(), "plain.key");
     writeFile(key, Bytes{'k', 'e', 'y'});
     LoggedReader reader;
     uint8_t digest[64];
     EXPECT_TRUE(reader.digestFile(digest, key));
+    std::string text;
+    EXPECT_TRUE(reader.keyFilePassword(key, text));
+    EXPECT_EQ(text,
+              "8335fa56d487562de248f47befc72743334051ddffcc2c09275f665454990317"
+              "594745ee17c08f798cd7dce0ba8155dcda14f6398c1d1545116520a133017c09");
     EXPECT_TRUE(reader.log.messages.empty());
 }
 
