@@ -47,14 +47,10 @@ bool HvlKVXAFile::readArchiveHeader(HvlFileStream& archive, uint8_t header[kvxa:
 
 bool HvlKVXAFile::readEncipheredFlag(uint32_t& flag)
 {
-    HvlFileStream file;
-    if (!file.open(archivePath, HvlFileStream::kReadExisting)) {
-        message(kMsgCannotOpenFile, archivePath);
-        return false;
-    }
+    if (!archiveReady()) return false;
     try {
         uint8_t header[kvxa::kArchiveHeaderSize];
-        if (!readArchiveHeader(file, header)) return false;
+        if (!readArchiveHeader(*archiveFile, header)) return false;
         flag = ArchiveHeader{header}.flags() & kvxa::kFlagEnciphered;
         return true;
     } catch (const HvlSChunkError&) {

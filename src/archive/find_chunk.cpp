@@ -9,12 +9,11 @@
 #include "core/errors.h"
 #include "platform/file_stream.h"
 
-int64_t HvlKVXAFile::findChunkInFile(const std::string& path, const std::string& tag)
+int64_t HvlKVXAFile::findChunkInFile(HvlFileStream& file, const std::string& tag)
 {
     const uint64_t scanLimit = 0x100000;
-    HvlFileStream file;
-    if (!file.open(path, HvlFileStream::kReadExisting)) {
-        message(kMsgCannotOpenFile, path);
+    if (!file.isOpen()) {
+        message(kMsgCannotOpenFile, file.name());
         return 0;
     }
     try {
@@ -23,7 +22,7 @@ int64_t HvlKVXAFile::findChunkInFile(const std::string& path, const std::string&
         if (n < kChunkHeaderSize) return 0;
         if (tag.size() < 4) return -1;
         std::unique_ptr<uint8_t[]> head(new uint8_t[n]);
-        if (file.read(head.get(), n) != n) throw HvlKVXAFileReadError();
+        if (!file.seek(0) || file.read(head.get(), n) != n) throw HvlKVXAFileReadError();
         for (uint32_t i = 0; i + kChunkHeaderSize <= n; ++i) {
             uint8_t* at = head.get() + i;
             if (std::memcmp(at, tag.data(), 4) == 0 && isValidChunkHeader(at)) return i;

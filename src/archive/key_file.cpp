@@ -6,10 +6,12 @@
 #include "crypto/sha512.h"
 #include "platform/file_stream.h"
 
+// Any ordinary file on disk will do; pipes, devices and FIFOs are refused,
+// so that nobody on the other end can stall the reader or act as us.
 bool HvlKVXAFile::digestInto(const std::string& path, Sha512& digest)
 {
     HvlFileStream file;
-    if (!file.open(path, HvlFileStream::kReadExisting)) {
+    if (!file.open(path, HvlFileStream::kReadDiskFile)) {
         message(kMsgCannotOpenFile, path);
         return false;
     }
@@ -29,12 +31,17 @@ bool HvlKVXAFile::digestInto(const std::string& path, Sha512& digest)
     return true;
 }
 
-bool HvlKVXAFile::passwordFromKeyFile()
+bool HvlKVXAFile::keyFilePassword(const std::string& path, std::string& text)
 {
     Sha512 digest;
-    if (!digestInto(keyFilePath, digest)) return false;
-    password = digest.hexDigest();
+    if (!digestInto(path, digest)) return false;
+    text = digest.hexDigest();
     return true;
+}
+
+bool HvlKVXAFile::passwordFromKeyFile()
+{
+    return keyFilePassword(keyFilePath, password);
 }
 
 bool HvlKVXAFile::digestFile(uint8_t out[64], const std::string& path)

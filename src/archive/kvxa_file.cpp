@@ -47,26 +47,27 @@ void HvlKVXAFile::releaseBuffers()
     buffersReady = 0;
 }
 
+bool HvlKVXAFile::archiveReady()
+{
+    if (archiveFile && archiveFile->isOpen()) return true;
+    message(kMsgCannotOpenFile, archivePath);
+    return false;
+}
+
 bool HvlKVXAFile::openArchive()
 {
     closeArchive();
-    archiveFile.reset(new HvlFileStream);
-    if (!archiveFile->open(archivePath, HvlFileStream::kReadExisting)) {
-        message(kMsgCannotOpenFile, archivePath);
-        closeArchive();
-        return false;
-    }
+    if (!archiveReady()) return false;
     if (!archiveFile->seek(payloadOffset)) {
         message(kMsgCannotReadArchive, archivePath);
-        closeArchive();
         return false;
     }
     return true;
 }
 
+// The file is the caller's and stays open.
 void HvlKVXAFile::closeArchive()
 {
-    archiveFile.reset();
     dropCatalogue();
 }
 
@@ -84,6 +85,12 @@ void HvlKVXAFile::setMessageCallback(MessageCallback callback) { messageCallback
 void HvlKVXAFile::setArchivePath(const std::string& path)
 {
     archivePath = path;
+    dropCatalogue();
+}
+
+void HvlKVXAFile::setArchiveFile(HvlFileStream& file)
+{
+    archiveFile = &file;
     dropCatalogue();
 }
 

@@ -54,14 +54,18 @@ public:
     virtual void closeArchive();
     virtual void setProgressCallback(ProgressCallback callback);
     virtual void setMessageCallback(MessageCallback callback);
+    // The name of the archive's file in messages.
     virtual void setArchivePath(const std::string& path);
+    // The archive is read through `file`, opened by the caller and kept open
+    // while the reader uses it; every operation seeks before it reads.
+    void setArchiveFile(HvlFileStream& file);
     virtual void setEnciphered(uint32_t flag);
     virtual void setPassword(const std::string& text);
     virtual void setUseKeyFile(uint32_t flag);
     virtual void setKeyFilePath(const std::string& path);
     // Offset of the first valid chunk header with `tag` in the file's first
     // MiB; -1 when there is none; 0 also when the file cannot be read.
-    virtual int64_t findChunkInFile(const std::string& path, const std::string& tag);
+    virtual int64_t findChunkInFile(HvlFileStream& file, const std::string& tag);
     virtual void setPayloadOffset(uint64_t offset);
     virtual void setDestination(const std::string& folder);
     virtual bool anyEntryExists();
@@ -81,6 +85,10 @@ public:
     bool test();
     // CRC-32 recorded for an entry; 0 when out of range or not loadable.
     uint32_t entryCrc(uint32_t index);
+    // The password a key file stands for: its SHA-512 digest as lowercase
+    // hexadecimal text. Reports and fails like passwordFromKeyFile, so a
+    // caller can digest a key file once and pass the text as the password.
+    bool keyFilePassword(const std::string& path, std::string& text);
     // Whether the loaded catalogue belongs to an enciphered archive.
     bool catalogueEnciphered() const { return enciphered != 0; }
 
@@ -96,6 +104,7 @@ private:
     static int decoderHook(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved,
                            BlockDecoder* decoder);
 
+    bool archiveReady();
     bool attachRoot(HvlSChunk& root, HvlFileStream& archive);
     HvlSChunk* findInfoChild(HvlSChunk& root, const char* tag);
     bool readArchiveHeader(HvlFileStream& archive, uint8_t header[kvxa::kArchiveHeaderSize]);
@@ -122,7 +131,7 @@ private:
     std::string keyFilePath;
     std::string destination;
     uint64_t catalogueEntries = 0;
-    std::unique_ptr<HvlFileStream> archiveFile;
+    HvlFileStream* archiveFile = nullptr;  // borrowed
     uint32_t catalogueLoaded = 0;
     uint64_t totalSize = 0;
     std::vector<std::string> names;

@@ -1,8 +1,10 @@
 #include "extractor/driver_state.h"
 
 #include "extractor/worker_thread.h"
+#include "platform/file_stream.h"
 #include "ui/window.h"
 
+HvlFileStream programFile;
 SfxSettings sfxSettings;
 std::string programFolder;
 std::string defaultDestination;

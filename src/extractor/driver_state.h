@@ -11,6 +11,7 @@
 #include "extractor/progress_counters.h"
 #include "extractor/settings_format.h"
 
+class HvlFileStream;
 class HvlWindow;
 class HvlThread;
 class HvlOneShotThread;
@@ -21,6 +22,12 @@ inline const std::string& sfxText(uint32_t slot)
 {
     return sfxSettings.texts[slot];
 }
+
+// The program's own file, opened once by loadSettings and kept open for the
+// whole run. Shared for reading only, so it can be neither changed nor
+// renamed meanwhile; the settings, the key check and the unpack all read
+// the payload through it, one task at a time, each seeking first.
+extern HvlFileStream programFile;
 
 // The folder of the program's own file, without a trailing separator.
 extern std::string programFolder;

@@ -10,20 +10,26 @@
 #include "extractor/driver_state.h"
 #include "extractor/message_box.h"
 #include "extractor/reader_messages.h"
-#include "platform/file_system.h"
+#include "platform/file_stream.h"
 #include "ui/window.h"
 #include "ui/wizard.h"
+
+bool locateProgramArchive(HvlKVXAFile& reader)
+{
+    const int64_t offset = reader.findChunkInFile(programFile, "KVXA");
+    if (offset < 0) return false;
+    reader.setPayloadOffset(static_cast<uint64_t>(offset));
+    reader.setArchivePath(programFile.name());
+    reader.setArchiveFile(programFile);
+    return true;
+}
 
 bool prepareReader(HvlKVXAFile& reader)
 {
     if (!reader.allocateBuffers()) return false;
     reader.setProgressCallback(recordProgress);
     reader.setMessageCallback(showMessage);
-    const std::string path = moduleFileName();
-    const int64_t offset = reader.findChunkInFile(path, "KVXA");
-    if (offset < 0) return false;
-    reader.setPayloadOffset(static_cast<uint64_t>(offset));
-    reader.setArchivePath(path);
+    if (!locateProgramArchive(reader)) return false;
     if (keyMode != kKeyNone) reader.setEnciphered(1);
     if (keyMode == kKeyPassword) reader.setPassword(enteredPassword);
     if (keyMode == kKeyFile) {

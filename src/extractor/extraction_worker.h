@@ -8,13 +8,17 @@
 
 class HvlKVXAFile;
 
-// Runs the whole unpack on the calling thread. False when it failed; the
-// reader has shown why, and unpackBusy is still 1 for the caller to clear
-// after reporting the failure.
+// Points the reader at the archive in programFile: found by its scan, read
+// through that handle, named by the file's path. False when there is none.
+bool locateProgramArchive(HvlKVXAFile& reader);
+
 // A fresh reader set up on the program's own archive with the chosen key and
 // the driver's callbacks; false when it cannot start (no memory, no archive).
 bool prepareReader(HvlKVXAFile& reader);
 
+// Runs the whole unpack on the calling thread. False when it failed; the
+// reader has shown why, and unpackBusy is still 1 for the caller to clear
+// after reporting the failure.
 bool runExtraction();
 
 // Routine of the one-shot extraction thread: runExtraction, the failure

@@ -12,12 +12,10 @@ namespace {
 
 // The settings tree found by scanning the file's first MiB. The reads stay
 // within the body sizes the chunk headers give.
-bool readSettings(HvlKVXAFile& reader, const std::string& path, SfxSettings& settings)
+bool readSettings(HvlKVXAFile& reader, HvlFileStream& file, SfxSettings& settings)
 {
-    const int64_t offset = reader.findChunkInFile(path, "KVXS");
+    const int64_t offset = reader.findChunkInFile(file, "KVXS");
     if (offset < 0) return false;
-    HvlFileStream file;
-    if (!file.open(path, HvlFileStream::kReadExisting)) return false;
     const uint64_t size = file.fileSize();
     const uint64_t start = static_cast<uint64_t>(offset);
     return start <= size && readSettingsTree(file, start, size - start, settings);
@@ -25,15 +23,11 @@ bool readSettings(HvlKVXAFile& reader, const std::string& path, SfxSettings& set
 
 // Whether the archive behind the settings needs a key; its header's faults
 // reach the user through showMessage.
-bool readArchiveFlag(HvlKVXAFile& reader, const std::string& path, uint32_t& enciphered)
+bool readArchiveFlag(HvlKVXAFile& reader, uint32_t& enciphered)
 {
     reader.setProgressCallback(recordProgress);
     reader.setMessageCallback(showMessage);
-    const int64_t offset = reader.findChunkInFile(path, "KVXA");
-    if (offset < 0) return false;
-    reader.setPayloadOffset(static_cast<uint64_t>(offset));
-    reader.setArchivePath(path);
-    return reader.readEncipheredFlag(enciphered);
+    return locateProgramArchive(reader) && reader.readEncipheredFlag(enciphered);
 }
 
 }  // namespace
@@ -45,17 +39,18 @@ bool loadSettings()
 
 bool loadSettingsFrom(const std::string& path, const std::string& programFiles)
 {
+    if (!programFile.open(path, HvlFileStream::kReadExisting)) return false;
     // Several MiB of block buffers: never on the stack.
     std::unique_ptr<HvlKVXAFile> reader(new HvlKVXAFile);
     SfxSettings settings;
-    if (!readSettings(*reader, path, settings)) return false;
+    if (!readSettings(*reader, programFile, settings)) return false;
     resolveSettingsTexts(settings, programFiles);
 
     // The texts are needed before the archive check: its messages use them.
     sfxSettings = settings;
     defaultDestination = settings.texts[TXT_DEFAULT_DESTINATION];
     uint32_t flags = 0;
-    if (!readArchiveFlag(*reader, path, flags)) return false;
+    if (!readArchiveFlag(*reader, flags)) return false;
     archiveEnciphered = flags & 1;
     keyMode = kKeyNone;
     enteredPassword.clear();

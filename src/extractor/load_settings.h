@@ -11,6 +11,7 @@
 bool loadSettings();
 
 // The same for any self-extractor file and a given Program Files folder.
+// Opens `path` as programFile first; false when it cannot be opened.
 bool loadSettingsFrom(const std::string& path, const std::string& programFiles);
 
 // The Program Files folder: from the shell, else from the registry, else

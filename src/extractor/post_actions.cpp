@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "extractor/driver_state.h"
+#include "extractor/working_folder.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "platform/win32/shell_dialogs.h"
@@ -22,13 +23,13 @@ bool useWide(const void* entry)
 void enterFolder(const std::string& folder)
 {
     if (useWide(reinterpret_cast<const void*>(wideApi.SetCurrentDirectoryW)))
-        wideApi.SetCurrentDirectoryW(utf8ToWide("\\\\?\\" + folder).c_str());
+        wideApi.SetCurrentDirectoryW(utf8ToWide(folder).c_str());
     else
         SetCurrentDirectoryA(utf8ToAnsi(folder).c_str());
 }
 
 // The program and its arguments as one unquoted command line; started with
-// the folder as its current folder and not waited for.
+// `folder` as its current folder and not waited for.
 void startProgram(const std::string& commandLine, const std::string& folder)
 {
     PROCESS_INFORMATION process;
@@ -69,8 +70,10 @@ void runPostExtractionActions()
     if (unpackSucceeded.load() == 0) return;
     // A relative destination was unpacked relative to the program's folder;
     // the document and the program are looked for there too.
-    const std::string folder = makeAbsolute(destinationFolder);
+    const std::string folder = workingFolderFor(destinationFolder);
     enterFolder(folder);
     if (sfxSettings.info.openDocument) shellOpen(mainWindow.handle(), sfxText(TXT_DOCUMENT));
-    if (sfxSettings.info.runProgram) startProgram(joinPath(folder, sfxText(TXT_PROGRAM)), folder);
+    // The command line names the program under the destination as given.
+    if (sfxSettings.info.runProgram)
+        startProgram(joinPath(makeAbsolute(destinationFolder), sfxText(TXT_PROGRAM)), folder);
 }

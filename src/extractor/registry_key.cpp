@@ -7,37 +7,66 @@
 
 namespace {
 
-constexpr DWORD kFirstStringSize = 1024;           // bytes
-constexpr DWORD kStringSizeLimit = 1024 * 1024;    // bytes; reaching it gives up
+constexpr DWORD kFirstStringSize = 1024;         // bytes
+constexpr DWORD kStringSizeLimit = 1024 * 1024;  // bytes; reaching it gives up
 
-LONG queryValue(HKEY key, const std::string& name, void* data, DWORD* size)
+bool useWide(const void* entry)
 {
-    if (isWideMode() && wideApi.RegQueryValueExW)
-        return wideApi.RegQueryValueExW(key, utf8ToWide(name).c_str(), nullptr, nullptr, static_cast<BYTE*>(data),
-                                        size);
-    return RegQueryValueExA(key, utf8ToAnsi(name).c_str(), nullptr, nullptr, static_cast<BYTE*>(data), size);
+    return isWideMode() && entry != nullptr;
 }
 
-LONG setValue(HKEY key, const std::string& name, DWORD type, const void* data, DWORD size)
+LONG queryValue(HKEY key, const std::string& name, bool wide, DWORD* type, void* data, DWORD* size)
 {
-    if (isWideMode() && wideApi.RegSetValueExW)
-        return wideApi.RegSetValueExW(key, utf8ToWide(name).c_str(), 0, type, static_cast<const BYTE*>(data), size);
-    return RegSetValueExA(key, utf8ToAnsi(name).c_str(), 0, type, static_cast<const BYTE*>(data), size);
+    if (wide)
+        return wideApi.RegQueryValueExW(key, utf8ToWide(name).c_str(), nullptr, type, static_cast<BYTE*>(data), size);
+    return RegQueryValueExA(key, utf8ToAnsi(name).c_str(), nullptr, type, static_cast<BYTE*>(data), size);
+}
+
+// Environment variables in `text` replaced by their values; false when the
+// system cannot expand it.
+bool expandWide(const WCHAR* text, std::string& expanded)
+{
+    const DWORD units = wideApi.ExpandEnvironmentStringsW(text, nullptr, 0);
+    if (units == 0 || units > kStringSizeLimit) return false;
+    std::unique_ptr<WCHAR[]> buffer(new WCHAR[units]());
+    const DWORD written = wideApi.ExpandEnvironmentStringsW(text, buffer.get(), units);
+    if (written == 0 || written > units) return false;
+    expanded = wideToUtf8(buffer.get());
+    return true;
+}
+
+bool expandAnsi(const char* text, std::string& expanded)
+{
+    const DWORD bytes = ExpandEnvironmentStringsA(text, nullptr, 0);
+    if (bytes == 0 || bytes > kStringSizeLimit) return false;
+    std::unique_ptr<char[]> buffer(new char[bytes]());
+    const DWORD written = ExpandEnvironmentStringsA(text, buffer.get(), bytes);
+    if (written == 0 || written > bytes) return false;
+    expanded = ansiToUtf8(buffer.get());
+    return true;
 }
 
 // One attempt with a buffer of `capacity` bytes. The buffer has room for a
 // terminator beyond `capacity`, since stored text need not carry one.
+// ERROR_INVALID_DATA for a value that is not text or cannot be expanded.
 LONG queryText(HKEY key, const std::string& name, DWORD capacity, bool wide, std::string& text)
 {
     std::unique_ptr<BYTE[]> buffer(new BYTE[capacity + sizeof(WCHAR)]());
+    DWORD type = REG_NONE;
     DWORD size = capacity;
-    LONG result = queryValue(key, name, buffer.get(), &size);
+    LONG result = queryValue(key, name, wide, &type, buffer.get(), &size);
     if (result != ERROR_SUCCESS) return result;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_INVALID_DATA;
     if (size > capacity) size = capacity;
-    if (wide)
-        text = wideToUtf8(WideString(reinterpret_cast<const WCHAR*>(buffer.get()), size / sizeof(WCHAR)));
-    else
-        text = ansiToUtf8(std::string(reinterpret_cast<const char*>(buffer.get()), size));
+    if (wide) {
+        const WCHAR* units = reinterpret_cast<const WCHAR*>(buffer.get());
+        if (type == REG_EXPAND_SZ) return expandWide(units, text) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+        text = wideToUtf8(WideString(units, size / sizeof(WCHAR)));
+        return ERROR_SUCCESS;
+    }
+    const char* bytes = reinterpret_cast<const char*>(buffer.get());
+    if (type == REG_EXPAND_SZ) return expandAnsi(bytes, text) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+    text = ansiToUtf8(std::string(bytes, size));
     return ERROR_SUCCESS;
 }
 
@@ -45,30 +74,21 @@ LONG queryText(HKEY key, const std::string& name, DWORD capacity, bool wide, std
 
 bool HvlRegistryKey::open(HKEY root, const std::string& subKey)
 {
-    DWORD disposition = 0;
     LONG result;
-    if (isWideMode() && wideApi.RegCreateKeyExW)
-        result = wideApi.RegCreateKeyExW(root, utf8ToWide(subKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                         &key, &disposition);
+    if (useWide(reinterpret_cast<const void*>(wideApi.RegOpenKeyExW)))
+        result = wideApi.RegOpenKeyExW(root, utf8ToWide(subKey).c_str(), 0, KEY_READ, &key);
     else
-        result = RegCreateKeyExA(root, utf8ToAnsi(subKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                 &disposition);
-    openDisposition = disposition;
-    return result == ERROR_SUCCESS;
+        result = RegOpenKeyExA(root, utf8ToAnsi(subKey).c_str(), 0, KEY_READ, &key);
+    if (result == ERROR_SUCCESS) return true;
+    key = nullptr;
+    return false;
 }
-
-uint32_t HvlRegistryKey::queryDword(const std::string& valueName, uint32_t fallback)
-{
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    return queryValue(key, valueName, &value, &size) == ERROR_SUCCESS ? value : fallback;
-}
-
-uint32_t HvlRegistryKey::queryDwordOrZero(const std::string& valueName) { return queryDword(valueName, 0); }
 
 std::string HvlRegistryKey::queryString(const std::string& valueName, const std::string& fallback)
 {
-    bool wide = isWideMode() && wideApi.RegQueryValueExW;
+    // Expansion needs both wide entries; otherwise the ANSI pair serves.
+    const bool wide = useWide(reinterpret_cast<const void*>(wideApi.RegQueryValueExW)) &&
+                      wideApi.ExpandEnvironmentStringsW != nullptr;
     for (DWORD capacity = kFirstStringSize; capacity < kStringSizeLimit; capacity *= 2) {
         std::string text;
         LONG result = queryText(key, valueName, capacity, wide, text);
@@ -78,55 +98,9 @@ std::string HvlRegistryKey::queryString(const std::string& valueName, const std:
     return fallback;
 }
 
-std::string HvlRegistryKey::queryStringOrEmpty(const std::string& valueName)
-{
-    return queryString(valueName, std::string());
-}
-
-uint32_t HvlRegistryKey::queryBytes(const std::string& valueName, void* buffer, uint32_t size)
-{
-    DWORD read = size;
-    return queryValue(key, valueName, buffer, &read) == ERROR_SUCCESS ? read : 0;
-}
-
-bool HvlRegistryKey::setDword(const std::string& valueName, uint32_t value)
-{
-    DWORD data = value;
-    return setValue(key, valueName, REG_DWORD, &data, sizeof data) == ERROR_SUCCESS;
-}
-
-bool HvlRegistryKey::setString(const std::string& valueName, const std::string& text)
-{
-    // The data carries its terminator.
-    if (isWideMode() && wideApi.RegSetValueExW) {
-        WideString wide = utf8ToWide(text);
-        DWORD bytes = static_cast<DWORD>((wide.size() + 1) * sizeof(WCHAR));
-        return setValue(key, valueName, REG_SZ, wide.c_str(), bytes) == ERROR_SUCCESS;
-    }
-    std::string ansi = utf8ToAnsi(text);
-    return setValue(key, valueName, REG_SZ, ansi.c_str(), static_cast<DWORD>(ansi.size() + 1)) == ERROR_SUCCESS;
-}
-
-bool HvlRegistryKey::setBytes(const std::string& valueName, const void* data, uint32_t size)
-{
-    return setValue(key, valueName, REG_BINARY, data, size) == ERROR_SUCCESS;
-}
-
 bool HvlRegistryKey::close()
 {
     if (RegCloseKey(key) != ERROR_SUCCESS) return false;
     key = nullptr;
     return true;
 }
-
-bool HvlRegistryKey::deleteKey(HKEY root, const std::string& subKey)
-{
-    LONG result;
-    if (isWideMode() && wideApi.RegDeleteKeyW)
-        result = wideApi.RegDeleteKeyW(root, utf8ToWide(subKey).c_str());
-    else
-        result = RegDeleteKeyA(root, utf8ToAnsi(subKey).c_str());
-    return result == ERROR_SUCCESS;
-}
-
-HKEY HvlRegistryKey::keyHandle() const { return key; }

@@ -19,7 +19,7 @@ bool HvlFileStream::open(const std::string& path, uint32_t mode)
     close();
     fileName = requested;
     openMode = mode;
-    if (mode > kWriteCreateNew) return false;
+    if (mode > kReadDiskFile) return false;
     if (!openSystemFile(makeAbsolute(requested), mode)) return false;
     size = querySize();
     if (size > 0) eofFlag = 0;
@@ -30,7 +30,7 @@ HvlFileHandle HvlFileStream::handle() const { return fileHandle; }
 
 uint64_t HvlFileStream::fileSize()
 {
-    if (openMode != kReadExisting) size = isOpen() ? querySize() : 0;
+    if (openMode != kReadExisting && openMode != kReadDiskFile) size = isOpen() ? querySize() : 0;
     return size;
 }
 

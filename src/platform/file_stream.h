@@ -26,6 +26,10 @@ public:
     // Write, creating a new file only: fails when anything, a link included,
     // already has the name, so nothing existing is ever followed.
     static constexpr uint32_t kWriteCreateNew = 5;
+    // Reading an existing ordinary file on disk, whose size can be read:
+    // never a pipe, device or FIFO, and no pipe server may act as the
+    // caller. For paths a user names, such as key files.
+    static constexpr uint32_t kReadDiskFile = 6;
 
     static const HvlFileHandle kClosedHandle;
 
@@ -43,7 +47,7 @@ public:
     virtual bool open(const std::string& path, uint32_t mode);
     virtual bool close();
     virtual HvlFileHandle handle() const;
-    // Size recorded at open in mode 0; asked again in the writing modes.
+    // Size recorded at open in the reading modes; asked again in the others.
     virtual uint64_t fileSize();
     virtual uint8_t* auxBuffer() const;
     virtual void closeAndRelease();

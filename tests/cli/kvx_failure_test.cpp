@@ -1,6 +1,8 @@
 // What kvx says and leaves behind when things go wrong.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +14,7 @@
 #include "pack/default_texts.h"
 #include "pack/sfx_writer.h"
 #include "platform/file_stream.h"
+#include "support/fifo_unblocker.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -79,6 +82,21 @@ TEST(KvxFailures, KeyProblemsAreNamed)
     expectFailure({"extract", packed.archive, "-o", packed.work.path() + "/out", "-k", packed.work.path() + "/nokey"},
                   "cannot open");
     EXPECT_EQ(runKvx({"test", packed.archive, "-p", "right"}).exitCode, 0);
+}
+
+// A key file must be an ordinary file: a FIFO would leave kvx waiting for a
+// writer, a device would feed it endlessly.
+TEST(KvxFailures, KeyFileMustBeAnOrdinaryFile)
+{
+    PackedArchive packed({"--password", "right"});
+    const std::string fifo = packed.work.path() + "/key.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        FifoUnblocker unblocker(fifo);
+        expectFailure({"test", packed.archive, "-k", fifo}, "cannot open " + fifo);
+    }
+    expectFailure({"test", packed.archive, "-k", "/dev/zero"}, "cannot open /dev/zero");
+    expectFailure({"test", packed.archive, "-k", packed.work.path()}, "cannot open");
 }
 
 TEST(KvxFailures, DamageIsReportedNotExtractedAsSuccess)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "archive/kvxa_file.h"
+#include "platform/file_stream.h"
 
 namespace {
 
@@ -36,12 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
+    HvlFileStream file;
+    if (!file.open(scratchPath(), HvlFileStream::kReadExisting)) return 0;
     HvlKVXAFile reader;
     if (!reader.allocateBuffers()) return 0;
     reader.setMessageCallback(ignoreMessage);
-    int64_t at = reader.findChunkInFile(scratchPath(), "KVXA");
+    int64_t at = reader.findChunkInFile(file, "KVXA");
     if (at < 0) return 0;
     reader.setArchivePath(scratchPath());
+    reader.setArchiveFile(file);
     reader.setPayloadOffset(static_cast<uint64_t>(at));
     // Odd inputs also try a password, so the enciphered paths are reached.
     if (size & 1) {

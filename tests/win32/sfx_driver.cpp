@@ -46,6 +46,14 @@
 //                                               as WxH+X+Y, then wait until
 //                                               someone deletes it (lets a
 //                                               script act at this point)
+//                              tamper:PATH      try what another process might
+//                                               do to the program's file at PATH
+//                                               while the window is up: rename
+//                                               it (and back), open it for
+//                                               writing, delete it; print
+//                                               "TAMPER rename R | write W |
+//                                               delete D", each "refused" or
+//                                               "done"
 //                              close            send the window WM_CLOSE
 //   --report-windows         print "WINDOW class | title" for every visible
 //                            top-level window of the program other than the
@@ -322,7 +330,7 @@ bool parseStep(const std::wstring& text, Step& step)
     if (step.action == L"close") return colon == std::wstring::npos;
     if (colon == std::wstring::npos) return false;
     std::wstring rest = text.substr(colon + 1);
-    if (step.action == L"sync") {
+    if (step.action == L"sync" || step.action == L"tamper") {
         step.text = rest;
         return !rest.empty();
     }
@@ -390,6 +398,26 @@ bool tryTimedStep(Step& step, DWORD processId)
     return GetFileAttributesW(step.text.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
+std::wstring outcome(bool done)
+{
+    return done ? L"done" : L"refused";
+}
+
+void tamperWith(const std::wstring& path)
+{
+    const std::wstring moved = path + L".moved";
+    const bool renamed = MoveFileW(path.c_str(), moved.c_str()) != 0;
+    if (renamed) MoveFileW(moved.c_str(), path.c_str());
+    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool writable = writer != INVALID_HANDLE_VALUE;
+    if (writable) CloseHandle(writer);
+    // Last: after a deletion nothing else could be tried.
+    const bool deleted = DeleteFileW(path.c_str()) != 0;
+    printLine(L"TAMPER rename " + outcome(renamed) + L" | write " + outcome(writable) + L" | delete " +
+              outcome(deleted));
+}
+
 // A click or close is over once the program's handler has returned (with
 // any message box it showed answered): the next step waits for the reply.
 bool awaitingReply = false;
@@ -419,6 +447,10 @@ bool tryStep(Step& step, DWORD processId)
     if (step.action == L"sleep" || step.action == L"sync") return tryTimedStep(step, processId);
     HWND main = findMainWindow(processId);
     if (!main) return false;
+    if (step.action == L"tamper") {
+        tamperWith(step.text);
+        return true;
+    }
     if (step.action == L"close") {
         sendAndAwaitReply(main, WM_CLOSE, 0, 0);
         return true;

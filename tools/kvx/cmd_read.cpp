@@ -110,11 +110,11 @@ void runExtract(const ReadCommand& command)
 
 void runInfo(const ReadCommand& command)
 {
-    HvlKVXAFile scanner;
-    std::optional<uint64_t> root = locateRoot(scanner, command.file, "KVXS");
-    if (!root) throw CommandError(command.file + ": no settings found (a bare archive?)");
     HvlFileStream stream;
-    if (!stream.open(command.file, HvlFileStream::kReadExisting)) throw CommandError(command.file + ": cannot open");
+    openInput(stream, command.file);
+    HvlKVXAFile scanner;
+    std::optional<uint64_t> root = locateRoot(scanner, stream, "KVXS");
+    if (!root) throw CommandError(command.file + ": no settings found (a bare archive?)");
     SfxSettings settings;
     uint64_t size = stream.fileSize();
     if (!readSettingsTree(stream, *root, size - *root, settings))

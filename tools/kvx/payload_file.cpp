@@ -20,11 +20,14 @@ bool validRootAtStart(HvlFileStream& file, const char* tag)
 
 }  // namespace
 
-std::optional<uint64_t> locateRoot(HvlKVXAFile& reader, const std::string& path, const char* tag)
+void openInput(HvlFileStream& file, const std::string& path)
 {
-    HvlFileStream file;
     if (!file.open(path, HvlFileStream::kReadExisting)) throw CommandError(path + ": cannot open");
-    int64_t at = reader.findChunkInFile(path, tag);
+}
+
+std::optional<uint64_t> locateRoot(HvlKVXAFile& reader, HvlFileStream& file, const char* tag)
+{
+    int64_t at = reader.findChunkInFile(file, tag);
     if (at < 0) return std::nullopt;
     if (at == 0 && !validRootAtStart(file, tag)) return std::nullopt;
     return static_cast<uint64_t>(at);

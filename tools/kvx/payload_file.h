@@ -5,8 +5,13 @@
 #include <optional>
 #include <string>
 
+class HvlFileStream;
 class HvlKVXAFile;
 
-// Scans the first MiB for one root as the stub does, with the caller's
-// reader. Throws CommandError when the file cannot be opened.
-std::optional<uint64_t> locateRoot(HvlKVXAFile& reader, const std::string& path, const char* tag);
+// Opens `path` for reading, once per command. Throws CommandError when it
+// cannot be opened.
+void openInput(HvlFileStream& file, const std::string& path);
+
+// Scans the first MiB of the open file for one root as the stub does, with
+// the caller's reader.
+std::optional<uint64_t> locateRoot(HvlKVXAFile& reader, HvlFileStream& file, const char* tag);

@@ -7,7 +7,8 @@ ReaderSession::ReaderSession(const std::string& path, const KeyOptions& key, boo
                              const char* progressLabel)
     : file(path)
 {
-    std::optional<uint64_t> root = locateRoot(archive, path, "KVXA");
+    openInput(input, path);
+    std::optional<uint64_t> root = locateRoot(archive, input, "KVXA");
     if (!root) throw CommandError(path + ": no archive found (not a self-extractor or payload)");
     if (!archive.allocateBuffers()) throw CommandError("out of memory");
     archive.setCallbackContext(this);
@@ -17,6 +18,7 @@ ReaderSession::ReaderSession(const std::string& path, const KeyOptions& key, boo
         archive.setProgressCallback(&ReaderSession::onProgress);
     }
     archive.setArchivePath(path);
+    archive.setArchiveFile(input);
     archive.setPayloadOffset(*root);
     if (key.hasPassword) {
         archive.setEnciphered(1);

@@ -7,12 +7,14 @@
 
 #include "archive/kvxa_file.h"
 #include "commands.h"
+#include "platform/file_stream.h"
 #include "progress_bar.h"
 
 class ReaderSession {
 public:
-    // Locates the archive in `file` and applies the key options. Throws
-    // CommandError when there is no archive.
+    // Opens `file` once, locates the archive in it and applies the key
+    // options. Throws CommandError when it cannot be opened or holds no
+    // archive.
     ReaderSession(const std::string& file, const KeyOptions& key, bool showProgress, const char* progressLabel);
 
     HvlKVXAFile& reader() { return archive; }
@@ -28,6 +30,7 @@ private:
     std::string describe(uint32_t code, const std::string& argument) const;
 
     std::string file;
+    HvlFileStream input;  // declared before the reader that borrows it
     HvlKVXAFile archive;
     std::string firstError;
     std::string currentFile;

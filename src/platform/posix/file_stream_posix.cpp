@@ -18,13 +18,28 @@ namespace {
 
 int openFlags(uint32_t mode)
 {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; the disk-file
+    // mode refuses one instead.
     static const int flags[] = {O_RDONLY,
                                 O_WRONLY,
                                 O_RDWR,
                                 O_WRONLY | O_CREAT | O_TRUNC,
                                 O_RDWR | O_CREAT | O_TRUNC,
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW};
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                                O_RDONLY | O_NONBLOCK};
     return flags[mode] | O_CLOEXEC;
+}
+
+// Folders are not files here, as on Windows; the disk-file mode takes
+// ordinary files only.
+bool acceptable(int fd, uint32_t mode)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return false;
+    if (mode != HvlFileStream::kReadDiskFile) return !S_ISDIR(info.st_mode);
+    if (!S_ISREG(info.st_mode)) return false;
+    const int status = ::fcntl(fd, F_GETFL);
+    return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
 }  // namespace
@@ -36,9 +51,7 @@ bool HvlFileStream::openSystemFile(const std::string& absolutePath, uint32_t mod
         fd = ::open(nativePath(absolutePath).c_str(), openFlags(mode), 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
-    // Folders are not files here, as on Windows.
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (!acceptable(fd, mode)) {
         ::close(fd);
         return false;
     }

@@ -24,7 +24,23 @@ const ModeFlags modeFlags[] = {
     {GENERIC_WRITE, CREATE_ALWAYS},
     {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
     {GENERIC_WRITE | DELETE, CREATE_NEW},  // DELETE: see setDeleteWhenClosed
+    {GENERIC_READ, OPEN_EXISTING},
 };
+
+// A named pipe's server could otherwise act with our token, and a pipe or
+// device could make a read wait forever.
+DWORD openAttributes(uint32_t mode)
+{
+    if (mode == HvlFileStream::kReadDiskFile)
+        return FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
+    return FILE_ATTRIBUTE_NORMAL;
+}
+
+bool isDiskFileWithSize(HANDLE h)
+{
+    LARGE_INTEGER size;
+    return GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size) && size.QuadPart >= 0;
+}
 
 FILETIME toFileTime(uint64_t value)
 {
@@ -39,14 +55,19 @@ FILETIME toFileTime(uint64_t value)
 bool HvlFileStream::openSystemFile(const std::string& absolutePath, uint32_t mode)
 {
     const ModeFlags& flags = modeFlags[mode];
+    const DWORD attributes = openAttributes(mode);
     HANDLE h;
     if (isWideMode() && wideApi.CreateFileW)
         h = wideApi.CreateFileW(utf8ToWide(absolutePath).c_str(), flags.access, FILE_SHARE_READ, nullptr,
-                                flags.creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                flags.creation, attributes, nullptr);
     else
         h = CreateFileA(utf8ToAnsi(absolutePath).c_str(), flags.access, FILE_SHARE_READ, nullptr, flags.creation,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+                        attributes, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
+    if (mode == kReadDiskFile && !isDiskFileWithSize(h)) {
+        CloseHandle(h);
+        return false;
+    }
     fileHandle = h;
     return true;
 }

@@ -52,6 +52,7 @@ void loadKernel32()
     KVX_RESOLVE(kernel32, RemoveDirectoryW);
     KVX_RESOLVE(kernel32, CreateProcessW);
     KVX_RESOLVE(kernel32, SetFileInformationByHandle);
+    KVX_RESOLVE(kernel32, ExpandEnvironmentStringsW);
 }
 
 void loadShell32()
@@ -79,6 +80,7 @@ void loadAdvapi32()
     KVX_RESOLVE(advapi32, RegDeleteKeyW);
     KVX_RESOLVE(advapi32, RegQueryValueExW);
     KVX_RESOLVE(advapi32, RegSetValueExW);
+    KVX_RESOLVE(advapi32, RegOpenKeyExW);
 }
 
 #undef KVX_RESOLVE

@@ -49,6 +49,7 @@ struct WideApiTable {
     decltype(&::CreateProcessW) CreateProcessW;
     // Not a wide function, but missing before Vista: resolved here too.
     decltype(&::SetFileInformationByHandle) SetFileInformationByHandle;
+    decltype(&::ExpandEnvironmentStringsW) ExpandEnvironmentStringsW;
 
     HMODULE shell32;
     decltype(&::SHGetFileInfoW) SHGetFileInfoW;
@@ -67,12 +68,13 @@ struct WideApiTable {
     decltype(&::RegDeleteKeyW) RegDeleteKeyW;
     decltype(&::RegQueryValueExW) RegQueryValueExW;
     decltype(&::RegSetValueExW) RegSetValueExW;
+    decltype(&::RegOpenKeyExW) RegOpenKeyExW;
 };
 
 // Zero until loadWideApi has run; filled during static initialisation.
 extern WideApiTable wideApi;
 
-// Loads the six libraries and resolves the 39 entries in table order; a
+// Loads the six libraries and resolves the 41 entries in table order; a
 // second call returns at once. Unresolved names stay null.
 void loadWideApi();
 
@@ -80,4 +82,4 @@ void loadWideApi();
 void unloadWideApi();
 
 // Number of entries in the table (for checks that walk it).
-constexpr int kWideApiEntryCount = 39;
+constexpr int kWideApiEntryCount = 41;

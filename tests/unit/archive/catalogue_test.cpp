@@ -245,7 +245,7 @@ TEST_F(CatalogueTest, PayloadAfterAPrefixIsFoundAndRead)
     recipe.prefix = pseudoRandomBytes(1000, 3);
     BuiltArchive built = write(recipe);
     LoggedReader reader;
-    EXPECT_EQ(reader.findChunkInFile(archivePath(), "KVXA"), 1000);
+    EXPECT_EQ(reader.findChunkIn(archivePath(), "KVXA"), 1000);
     configure(reader, built);
     EXPECT_EQ(reader.entryCount(), 3u);
 }

@@ -23,8 +23,8 @@ TEST_F(FindChunkTest, FindsTheFirstValidHeaderAfterBareTags)
     file.insert(file.end(), header.begin(), header.end());
     writeFile(archivePath(), file);
     LoggedReader reader;
-    EXPECT_EQ(reader.findChunkInFile(archivePath(), "KVXA"), 10);
-    EXPECT_EQ(reader.findChunkInFile(archivePath(), "KVXS"), -1);
+    EXPECT_EQ(reader.findChunkIn(archivePath(), "KVXA"), 10);
+    EXPECT_EQ(reader.findChunkIn(archivePath(), "KVXS"), -1);
     EXPECT_TRUE(reader.log.messages.empty());
 }
 
@@ -34,7 +34,7 @@ TEST_F(FindChunkTest, TooShortFileGivesZero)
     file.pop_back();
     writeFile(archivePath(), file);
     LoggedReader reader;
-    EXPECT_EQ(reader.findChunkInFile(archivePath(), "KVXA"), 0);
+    EXPECT_EQ(reader.findChunkIn(archivePath(), "KVXA"), 0);
     EXPECT_TRUE(reader.log.messages.empty());
 }
 
@@ -44,7 +44,7 @@ TEST_F(FindChunkTest, HeaderWithBadCrcIsNotAMatch)
     file[20 + 8] ^= 1;  // body size changes, header CRC no longer fits
     writeFile(archivePath(), file);
     LoggedReader reader;
-    EXPECT_EQ(reader.findChunkInFile(archivePath(), "KVXA"), -1);
+    EXPECT_EQ(reader.findChunkIn(archivePath(), "KVXA"), -1);
 }
 
 TEST_F(FindChunkTest, OnlyTheFirstMebibyteIsScanned)
@@ -57,7 +57,7 @@ TEST_F(FindChunkTest, OnlyTheFirstMebibyteIsScanned)
         SCOPED_TRACE(c.at);
         writeFile(archivePath(), withHeaderAt(0x100000 + 64, c.at));
         LoggedReader reader;
-        EXPECT_EQ(reader.findChunkInFile(archivePath(), "KVXA"), c.expected);
+        EXPECT_EQ(reader.findChunkIn(archivePath(), "KVXA"), c.expected);
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(FindChunkTest, MissingFileIsReportedAndGivesZero)
 {
     LoggedReader reader;
     std::string missing = joinPath(temp.path(), "missing.exe");
-    EXPECT_EQ(reader.findChunkInFile(missing, "KVXA"), 0);
+    EXPECT_EQ(reader.findChunkIn(missing, "KVXA"), 0);
     EXPECT_EQ(reader.log.messages, (std::vector<std::pair<uint32_t, std::string>>{{kMsgCannotOpenFile, missing}}));
 }
 

@@ -8,6 +8,7 @@
 
 #include "archive/kvxa_file.h"
 #include "archive/message_codes.h"
+#include "platform/file_stream.h"
 
 struct ReaderLog {
     std::vector<std::pair<uint32_t, std::string>> messages;
@@ -47,15 +48,33 @@ public:
         setProgressCallback(onProgress);
     }
 
+    // Reads `archive` through a stream of its own, opened here; a file that
+    // cannot be opened leaves the stream closed for the reader to report.
+    void useArchive(const std::string& archive)
+    {
+        archiveStream.open(archive, HvlFileStream::kReadExisting);
+        setArchiveFile(archiveStream);
+        setArchivePath(archive);
+    }
+
     // Archive file, payload offset and destination in one step.
     void configure(const std::string& archive, uint64_t offset, const std::string& destinationFolder = std::string())
     {
-        setArchivePath(archive);
+        useArchive(archive);
         setPayloadOffset(offset);
         setDestination(destinationFolder);
     }
 
+    // Scans `path` through a stream opened for this scan only.
+    int64_t findChunkIn(const std::string& path, const std::string& tag)
+    {
+        HvlFileStream file;
+        file.open(path, HvlFileStream::kReadExisting);
+        return findChunkInFile(file, tag);
+    }
+
     ReaderLog log;
+    HvlFileStream archiveStream;
 
 private:
     static int onMessage(uint32_t code, const std::string& argument, HvlKVXAFile* reader)

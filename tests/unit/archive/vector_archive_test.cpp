@@ -38,8 +38,8 @@ struct VectorArchive {
     // from there. An executable's payload follows its image.
     void configure(LoggedReader& reader, const std::string& destination) const
     {
-        int64_t settings = reader.findChunkInFile(archivePath, "KVXS");
-        int64_t archive = reader.findChunkInFile(archivePath, "KVXA");
+        int64_t settings = reader.findChunkIn(archivePath, "KVXS");
+        int64_t archive = reader.findChunkIn(archivePath, "KVXA");
         EXPECT_GT(archive, settings);
         if (bare)
             EXPECT_EQ(settings, 0);
@@ -268,7 +268,7 @@ TEST_P(DamagedVector, FlippedBitsEndInAClearError)
     Bytes original = readFileBytes(vector.archivePath);
     LoggedReader locator;
     vector.configure(locator, std::string());
-    uint64_t payload = static_cast<uint64_t>(locator.findChunkInFile(vector.archivePath, "KVXA"));
+    uint64_t payload = static_cast<uint64_t>(locator.findChunkIn(vector.archivePath, "KVXA"));
 
     HvlMemoryStream image;
     image.attachBuffer(original.data(), static_cast<uint32_t>(original.size()));
@@ -288,7 +288,7 @@ TEST_P(DamagedVector, FlippedBitsEndInAClearError)
         writeFile(damagedPath, damaged);
         LoggedReader reader;
         vector.configure(reader, joinPath(temp.path(), "out"));
-        reader.setArchivePath(damagedPath);
+        reader.useArchive(damagedPath);
         if (reader.extract()) continue;
         ++failures;
         auto errors = reader.log.errors();

@@ -26,7 +26,7 @@ TEST_F(FileStreamTest, UnknownModeIsRefusedWithoutOpening)
 {
     create("a", "abc");
     HvlFileStream s;
-    EXPECT_FALSE(s.open(file("a"), HvlFileStream::kWriteCreateNew + 1));
+    EXPECT_FALSE(s.open(file("a"), HvlFileStream::kReadDiskFile + 1));
     EXPECT_FALSE(s.isOpen());
     EXPECT_EQ(s.handle(), HvlFileStream::kClosedHandle);
     EXPECT_EQ(s.name(), file("a"));

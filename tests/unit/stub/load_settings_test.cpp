@@ -4,15 +4,18 @@
 #include <windows.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "archive/kvxa_file.h"
 #include "core/chunk.h"
 #include "extractor/driver_state.h"
+#include "extractor/extraction_worker.h"
 #include "extractor/load_settings.h"
 #include "extractor/message_box.h"
 #include "platform/file_stream.h"
+#include "platform/text_encoding.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -29,11 +32,11 @@ int recordBox(HWND, const std::string& text, const std::string&, UINT)
 // found by scanning (the first tag) down to the leaf.
 uint64_t bodyOffsetOf(const std::string& path, const std::vector<std::string>& tags)
 {
-    HvlKVXAFile reader;
-    int64_t root = reader.findChunkInFile(path, tags[0]);
-    EXPECT_GE(root, 0);
     HvlFileStream file;
     EXPECT_TRUE(file.open(path, HvlFileStream::kReadExisting));
+    HvlKVXAFile reader;
+    int64_t root = reader.findChunkInFile(file, tags[0]);
+    EXPECT_GE(root, 0);
     HvlSChunk region;
     region.attach(&file, static_cast<uint64_t>(root), file.fileSize() - static_cast<uint64_t>(root));
     HvlSChunk* chunk = &region;
@@ -55,7 +58,11 @@ protected:
         boxTexts.clear();
         previous = setMessageBoxFunction(recordBox);
     }
-    void TearDown() override { setMessageBoxFunction(previous); }
+    void TearDown() override
+    {
+        setMessageBoxFunction(previous);
+        programFile.close();  // lets the temporary folder go
+    }
 
     // A copy of a vector in the temporary folder, changed by `patch`.
     template <typename Patch>
@@ -82,6 +89,31 @@ TEST_F(LoadSettingsTest, ReadsTextsAndResolvesTheProgramFilesMacro)
     EXPECT_EQ(sfxSettings.info.windowWidth, 480u);
     EXPECT_EQ(archiveEnciphered, 0u);
     EXPECT_EQ(keyMode, kKeyNone);
+    EXPECT_TRUE(boxTexts.empty());
+}
+
+// The file stays open after start-up, shared for reading only, and later
+// tasks read the archive through that handle.
+TEST_F(LoadSettingsTest, TheProgramFileStaysOpenForTheWholeRun)
+{
+    std::string path = patchedCopy("password.exe", [](const std::string&, Bytes&) {});
+    ASSERT_TRUE(loadSettingsFrom(path, "C:\\PF"));
+    const WideString wide = utf8ToWide(path);
+    EXPECT_FALSE(MoveFileW(wide.c_str(), utf8ToWide(path + ".moved").c_str()));
+    HANDLE writer = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    EXPECT_FALSE(DeleteFileW(wide.c_str()));
+
+    keyMode = kKeyPassword;
+    enteredPassword = "secret";
+    std::unique_ptr<HvlKVXAFile> reader(new HvlKVXAFile);
+    ASSERT_TRUE(prepareReader(*reader));
+    EXPECT_TRUE(reader->openCatalogue());
+    EXPECT_GT(reader->entryCount(), 0u);
+    keyMode = kKeyNone;
+    enteredPassword.clear();
     EXPECT_TRUE(boxTexts.empty());
 }
 

@@ -76,14 +76,24 @@ TEST_F(AnsiModeTest, FileHelpersUseTheAnsiFunctions)
 TEST_F(AnsiModeTest, RegistryUsesTheAnsiFunctions)
 {
     std::string path = "Software\\KvxAnsiTest-" + std::to_string(GetCurrentProcessId());
+    HKEY scratch = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &scratch, nullptr),
+        ERROR_SUCCESS);
+    const std::string text = utf8ToAnsi("caf\xC3\xA9");
+    RegSetValueExA(scratch, "s", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    static const char expandable[] = "%KVX_ANSI_DIR%\\x";
+    RegSetValueExA(scratch, "e", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(expandable), sizeof expandable);
+    RegCloseKey(scratch);
+    SetEnvironmentVariableA("KVX_ANSI_DIR", "D:");
+
     HvlRegistryKey key;
     ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path));
-    EXPECT_TRUE(key.setString("s", "caf\xC3\xA9"));
     EXPECT_EQ(key.queryString("s", ""), "caf\xC3\xA9");
-    EXPECT_TRUE(key.setDword("d", 7));
-    EXPECT_EQ(key.queryDwordOrZero("d"), 7u);
+    EXPECT_EQ(key.queryString("e", ""), "D:\\x");
     key.close();
-    EXPECT_TRUE(key.deleteKey(HKEY_CURRENT_USER, path));
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str()), ERROR_SUCCESS);
 }
 
 TEST_F(AnsiModeTest, WindowTextUsesTheAnsiFunctions)

@@ -1,4 +1,5 @@
-// HvlRegistryKey against a scratch key under HKEY_CURRENT_USER.
+// HvlRegistryKey against a scratch key under HKEY_CURRENT_USER, which the
+// tests create and fill with the system's own calls: the class only reads.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,108 +16,96 @@ protected:
     void SetUp() override
     {
         path = "Software\\KvxUnitTest-" + std::to_string(GetCurrentProcessId());
-        removeScratchKey();
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, utf8ToWide(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &scratch, nullptr),
+                  ERROR_SUCCESS);
     }
     void TearDown() override
     {
         key.close();
-        removeScratchKey();
+        RegCloseKey(scratch);
+        RegDeleteKeyW(HKEY_CURRENT_USER, utf8ToWide(path + "\\missing").c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, utf8ToWide(path).c_str());
     }
-    void removeScratchKey()
+
+    void store(const char* name, DWORD type, const void* data, size_t bytes)
     {
-        HvlRegistryKey any;
-        any.deleteKey(HKEY_CURRENT_USER, path + "\\child");
-        any.deleteKey(HKEY_CURRENT_USER, path);
+        ASSERT_EQ(RegSetValueExW(scratch, utf8ToWide(name).c_str(), 0, type, static_cast<const BYTE*>(data),
+                                 static_cast<DWORD>(bytes)),
+                  ERROR_SUCCESS);
+    }
+    void storeText(const char* name, DWORD type, const std::string& text)
+    {
+        WideString wide = utf8ToWide(text);
+        store(name, type, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
     }
 
     std::string path;
+    HKEY scratch = nullptr;
     HvlRegistryKey key;
 };
 
-TEST_F(RegistryKeyTest, OpenCreatesAMissingKeyThenOpensIt)
+TEST_F(RegistryKeyTest, AMissingKeyIsNotCreated)
 {
-    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path));
-    EXPECT_EQ(key.disposition(), HvlRegistryKey::kCreatedNewKey);
-    EXPECT_NE(key.keyHandle(), nullptr);
+    EXPECT_FALSE(key.open(HKEY_CURRENT_USER, path + "\\missing"));
+    HKEY probe = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, utf8ToWide(path + "\\missing").c_str(), 0, KEY_READ, &probe),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(key.open(HKEY_CURRENT_USER, path));
     EXPECT_TRUE(key.close());
-    EXPECT_EQ(key.keyHandle(), nullptr);
-
-    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path));
-    EXPECT_EQ(key.disposition(), HvlRegistryKey::kOpenedExistingKey);
 }
 
-TEST_F(RegistryKeyTest, MissingValuesGiveTheDefaults)
-{
-    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path));
-    EXPECT_EQ(key.queryString("none", "C:\\Program Files"), "C:\\Program Files");
-    EXPECT_EQ(key.queryStringOrEmpty("none"), "");
-    EXPECT_EQ(key.queryDword("none", 77), 77u);
-    EXPECT_EQ(key.queryDwordOrZero("none"), 0u);
-    unsigned char buffer[4];
-    EXPECT_EQ(key.queryBytes("none", buffer, sizeof buffer), 0u);
-}
-
-TEST_F(RegistryKeyTest, ValuesRoundTrip)
-{
-    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path));
-    EXPECT_TRUE(key.setDword("count", 0xDEADBEEF));
-    EXPECT_EQ(key.queryDword("count", 1), 0xDEADBEEFu);
-    // Characters of every plane in wide mode; the code page's own in ANSI mode.
-    const std::string text = isWideMode() ? "C:\\Programme \xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80" : "C:\\Programme";
-    EXPECT_TRUE(key.setString("dir", text));
-    EXPECT_EQ(key.queryString("dir", "x"), text);
-    EXPECT_TRUE(key.setString("", "default value"));
-    EXPECT_EQ(key.queryStringOrEmpty(""), "default value");
-    const unsigned char bytes[5] = {1, 0, 2, 0, 3};
-    EXPECT_TRUE(key.setBytes("blob", bytes, sizeof bytes));
-    unsigned char back[8] = {};
-    EXPECT_EQ(key.queryBytes("blob", back, sizeof back), 5u);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 5), std::string(reinterpret_cast<const char*>(bytes), 5));
-    // Too small a buffer reads nothing.
-    EXPECT_EQ(key.queryBytes("blob", back, 2), 0u);
-}
-
-TEST_F(RegistryKeyTest, StringTypeIsNotExamined)
+TEST_F(RegistryKeyTest, TextValuesAreReadAndExpanded)
 {
     KVX_WIDE_MODE_ONLY();
+    ASSERT_TRUE(SetEnvironmentVariableW(L"KVX_TEST_DRIVE", L"E:"));
+    const std::string wideText = "C:\\Programme \xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80";
+    const WCHAR unterminated[] = L"abc";
+    const DWORD number = 0x00410041;  // "AA" if it were read as text
+    storeText("plain", REG_SZ, wideText);
+    storeText("expand", REG_EXPAND_SZ, "%KVX_TEST_DRIVE%\\Apps");
+    storeText("literal", REG_EXPAND_SZ, "D:\\Apps");
+    storeText("unknown", REG_EXPAND_SZ, "%KVX_NO_SUCH_VARIABLE%\\x");
+    store("raw", REG_SZ, unterminated, 6);
+    store("number", REG_DWORD, &number, sizeof number);
+    store("binary", REG_BINARY, unterminated, 6);
     ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path));
-    const WCHAR raw[] = L"abc";  // stored as binary, without terminator
-    EXPECT_TRUE(key.setBytes("raw", raw, 6));
-    EXPECT_EQ(key.queryString("raw", "x"), "abc");
-    // A DWORD is read whatever its type too; a longer value does not fit.
-    EXPECT_EQ(key.queryDword("raw", 5), 5u);
+
+    struct Case {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"plain", wideText},     {"expand", "E:\\Apps"},
+        {"literal", "D:\\Apps"}, {"unknown", "%KVX_NO_SUCH_VARIABLE%\\x"},  // the system leaves unknown names alone
+        {"raw", "abc"},          {"number", "fallback"},
+        {"binary", "fallback"},  {"none", "fallback"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(key.queryString(c.name, "fallback"), c.expected) << c.name;
 }
 
 TEST_F(RegistryKeyTest, LongStringsAreReadAfterDoublingTheBuffer)
 {
-    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path));
     std::string text(3000, 'p');
     text[0] = 'A';
     text[2999] = 'Z';
-    ASSERT_TRUE(key.setString("long", text));
+    storeText("long", REG_SZ, text);
+    storeText("longExpand", REG_EXPAND_SZ, text);
+    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path));
     EXPECT_EQ(key.queryString("long", "x"), text);
+    EXPECT_EQ(key.queryString("longExpand", "x"), text);
 }
 
 TEST_F(RegistryKeyTest, StringsOfHalfAMebibyteAndMoreGiveTheDefault)
 {
-    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path));
     // The largest buffer tried holds 524,288 bytes: the longest text that
     // fits with its terminator reads back, one character more does not.
     size_t fitting = isWideMode() ? 262143 : 524287;
-    ASSERT_TRUE(key.setString("big", std::string(fitting, 'b')));
+    storeText("big", REG_SZ, std::string(fitting, 'b'));
+    storeText("huge", REG_SZ, std::string(fitting + 1, 'h'));
+    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path));
     EXPECT_EQ(key.queryString("big", "fallback").size(), fitting);
-    ASSERT_TRUE(key.setString("huge", std::string(fitting + 1, 'h')));
     EXPECT_EQ(key.queryString("huge", "fallback"), "fallback");
-}
-
-TEST_F(RegistryKeyTest, DeleteKeyRemovesIt)
-{
-    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path + "\\child"));
-    EXPECT_TRUE(key.close());
-    EXPECT_TRUE(key.deleteKey(HKEY_CURRENT_USER, path + "\\child"));
-    EXPECT_FALSE(key.deleteKey(HKEY_CURRENT_USER, path + "\\child"));
-    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path + "\\child"));
-    EXPECT_EQ(key.disposition(), HvlRegistryKey::kCreatedNewKey);
 }
 
 }  // namespace
