@@ -159,8 +159,9 @@ TEST_P(HostileName, NothingIsWrittenAnywhere)
         ArchiveRecipe recipe;
         recipe.entries = {fileEntry("first.txt", Bytes{'1'}),
                         folder ? folderEntry(GetParam()) : fileEntry(GetParam(), Bytes{'!'})};
+        BuiltArchive built = write(recipe);
         LoggedReader reader;
-        configure(reader, write(recipe));
+        configure(reader, built);
         EXPECT_EQ(reader.entryCount(), 2u);  // listing is still possible
         EXPECT_FALSE(reader.extract());
         EXPECT_EQ(reader.log.messages,
@@ -168,7 +169,7 @@ TEST_P(HostileName, NothingIsWrittenAnywhere)
         EXPECT_EQ(everything(), (std::vector<std::string>{"archive.bin", "box"}));
         // A test refuses what the extraction refuses.
         LoggedReader tester;
-        configure(tester, write(recipe));
+        configure(tester, built);
         EXPECT_FALSE(tester.test());
         EXPECT_EQ(tester.log.errors(),
                   (std::vector<std::pair<uint32_t, std::string>>{{kMsgUnsafeEntryName, GetParam()}}));
