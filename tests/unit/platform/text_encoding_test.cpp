@@ -79,6 +79,28 @@ TEST(Utf8ToWide, MalformedTextIsRefusedWholeAndReplacedInBuffers)
     }
 }
 
+// Whatever the decoder accepts must be the one canonical encoding of what it
+// decoded: no other byte pattern may stand for the same characters.
+TEST(Utf8ToWide, AnythingAcceptedIsTheCanonicalEncoding)
+{
+    std::vector<std::string> inputs;
+    for (unsigned a = 1; a < 0x100; ++a)
+        for (unsigned b = 1; b < 0x100; ++b) inputs.push_back(bytes({a, b}));
+    for (unsigned lead = 0xE0; lead < 0x100; ++lead)
+        for (unsigned second = 1; second < 0x100; ++second) {
+            inputs.push_back(bytes({lead, second, 0x80}));
+            inputs.push_back(bytes({lead, second, 0xBF, 0xBF}));
+        }
+    size_t accepted = 0;
+    for (const std::string& in : inputs) {
+        WideString wide = utf8ToWide(in);
+        if (wide.empty()) continue;
+        ++accepted;
+        ASSERT_EQ(wideToUtf8(wide), in) << testing::PrintToString(in);
+    }
+    EXPECT_GT(accepted, 0x4000u);  // the check above did run on real characters
+}
+
 TEST(Utf8ToWide, StopsAtTheFirstNul)
 {
     std::string text("ab\0cd", 5);
