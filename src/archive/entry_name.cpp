@@ -1,10 +1,23 @@
 #include "archive/entry_name.h"
 
+#include <cstring>
 #include <string>
+
+#include "platform/text_encoding.h"
+#include "platform/utf8_decoder.h"
 
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Characters Windows refuses in a name or reads as something else: a drive
+// or stream colon, wildcards (an existence check would match other files),
+// redirection characters, NUL and the other control characters.
+bool isForbiddenCharacter(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x20 || std::strchr(":<>\"|?*", c) != nullptr;
+}
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -15,8 +28,18 @@ bool stemIs(const std::string& name, size_t begin, size_t length, const char* wo
     return true;
 }
 
+// The unit after COM or LPT that makes a device: a digit, or a superscript
+// one, two or three (U+00B9, U+00B2, U+00B3 in UTF-8).
+bool isPortNumber(const std::string& name, size_t begin, size_t length)
+{
+    if (length == 1) return name[begin] >= '0' && name[begin] <= '9';
+    if (length != 2 || name[begin] != '\xC2') return false;
+    const char c = name[begin + 1];
+    return c == '\xB9' || c == '\xB2' || c == '\xB3';
+}
+
 // Windows opens a device, not a file, for these names in any folder, with
-// any extension and trailing spaces: CON, PRN, AUX, NUL, COM1-9, LPT1-9.
+// any extension and trailing spaces.
 bool isDeviceName(const std::string& name, size_t begin, size_t end)
 {
     size_t stem = begin;
@@ -26,8 +49,8 @@ bool isDeviceName(const std::string& name, size_t begin, size_t end)
     if (length == 3)
         return stemIs(name, begin, 3, "con") || stemIs(name, begin, 3, "prn") || stemIs(name, begin, 3, "aux") ||
                stemIs(name, begin, 3, "nul");
-    return length == 4 && (stemIs(name, begin, 3, "com") || stemIs(name, begin, 3, "lpt")) &&
-           name[begin + 3] >= '1' && name[begin + 3] <= '9';
+    return length > 3 && (stemIs(name, begin, 3, "com") || stemIs(name, begin, 3, "lpt")) &&
+           isPortNumber(name, begin + 3, length - 3);
 }
 
 bool isSafeComponent(const std::string& name, size_t begin, size_t end)
@@ -44,13 +67,16 @@ bool isSafeComponent(const std::string& name, size_t begin, size_t end)
 bool isSafeEntryName(const std::string& name)
 {
     if (name.empty()) return false;
+    // Only well-formed UTF-8 decodes to exactly the characters checked below:
+    // an overlong C0 AE would otherwise reach the system as a '.'.
+    if (!utf8::isWellFormed(name)) return false;
     for (char c : name)
-        if (c == ':' || c == '\0') return false;
+        if (isForbiddenCharacter(c)) return false;
     size_t begin = 0;
     for (size_t i = 0; i <= name.size(); ++i) {
         if (i < name.size() && !isSeparator(name[i])) continue;
         if (!isSafeComponent(name, begin, i)) return false;
         begin = i + 1;
     }
-    return true;
+    return reachesSystemUnchanged(name);
 }

@@ -1,14 +1,17 @@
 // Entry names come from the archive and must never reach outside the
-// destination folder.
+// destination folder, nor name anything but the file they claim to.
 #pragma once
 
 #include <string>
 
-// True for a relative name whose every component is an ordinary file name:
-// not empty, no drive or stream colon, no leading separator (root or network
-// path), no empty component, no component made only of dots and spaces
-// (which covers "." and "..", and what Windows trims into them), no NUL,
-// no Windows device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or
-// without an extension).
+// True for a relative name that is well-formed UTF-8 and whose every
+// component is an ordinary file name: not empty, no drive or stream colon,
+// no wildcard or redirection character (< > " | ? *), no control character
+// (U+0001..U+001F) or NUL, no leading separator (root or network path), no
+// empty component, no component made only of dots and spaces (which covers
+// "." and "..", and what Windows trims into them), no Windows device name
+// (CON, PRN, AUX, NUL, COM0-9, LPT0-9 and COM/LPT with a superscript 1-3,
+// with or without an extension). The system must also receive the name
+// unchanged (in ANSI mode: every character in the active code page).
 // Both the backslash and the slash count as separators.
 bool isSafeEntryName(const std::string& name);

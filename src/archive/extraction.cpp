@@ -41,7 +41,8 @@ bool HvlKVXAFile::extract()
 }
 
 // Every name is checked before anything is created, so a hostile archive
-// writes nothing at all.
+// writes nothing at all; a test refuses the same names, so that it never
+// passes an archive the extraction would refuse.
 bool HvlKVXAFile::checkEntryNames()
 {
     for (const std::string& name : names)
@@ -69,7 +70,7 @@ bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
     try {
         if (!archive.seek(payloadOffset)) throw HvlKVXAFileReadError();
         if (!catalogueLoaded && !loadCatalogue(archive)) return false;
-        if (write && !checkEntryNames()) return false;
+        if (!checkEntryNames()) return false;
         progressTotal = totalSize;
         progressOn = 1;
         progressDone = 0;

@@ -35,10 +35,10 @@ size_t utf8BufferToWide(WideUnit* out, const char* in, size_t count)
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(in);
     size_t written = 0;
     for (size_t at = 0; at < count;) {
-        uint32_t cp;
-        at += utf8::decode(bytes + at, count - at, cp);
+        const utf8::Sequence s = utf8::decode(bytes + at, count - at);
+        at += s.length;
         uint16_t units[2];
-        size_t n = utf8::toUtf16(cp, units);
+        size_t n = utf8::toUtf16(s.codePoint, units);
         for (size_t i = 0; i < n; ++i) out[written++] = static_cast<WideUnit>(units[i]);
     }
     return written;
@@ -46,10 +46,11 @@ size_t utf8BufferToWide(WideUnit* out, const char* in, size_t count)
 
 WideString utf8ToWide(std::string text)
 {
-    size_t length = utf8::lengthToNul(text.data(), text.size());
+    text.resize(utf8::lengthToNul(text.data(), text.size()));
+    if (!utf8::isWellFormed(text)) return WideString();
     // One unit per byte at most.
-    WideString wide(length, WideUnit(0));
-    wide.resize(utf8BufferToWide(&wide[0], text.data(), length));
+    WideString wide(text.size(), WideUnit(0));
+    wide.resize(utf8BufferToWide(&wide[0], text.data(), text.size()));
     return wide;
 }
 

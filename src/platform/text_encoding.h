@@ -2,11 +2,13 @@
 // converted to UTF-16 (wide mode, NT-family systems) or to the active ANSI
 // code page (older systems) only where a system function takes or returns it.
 //
-// The UTF-8 decoder is deliberately lenient: following bytes are not checked,
-// a stray continuation byte leads a two-byte sequence and overlong forms give
-// the smaller code point. A sequence cut short by the end of the text (the
-// terminating NUL, or the byte count of the buffer forms) takes only the bytes
-// that are there, so nothing past the end is ever read.
+// The UTF-8 decoder is strict (utf8_decoder.h). A text holding any malformed
+// sequence converts to the EMPTY result wherever it becomes a path or a
+// system argument: the system call then fails instead of opening a different
+// name. Only the buffer forms and the display forms, whose results are shown
+// or are lists, carry on with U+FFFD ('?' in ANSI) per malformed sequence.
+// Nothing past the end (the terminating NUL, or the byte count of the buffer
+// forms) is ever read.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +25,8 @@ using WideUnit = char16_t;
 using WideString = std::basic_string<WideUnit>;
 static_assert(sizeof(WideUnit) == 2, "wide text is UTF-16");
 
-// UTF-8 up to the first NUL byte -> UTF-16 (no terminator appended).
+// UTF-8 up to the first NUL byte -> UTF-16 (no terminator appended). Empty
+// when the text holds a malformed sequence.
 WideString utf8ToWide(std::string text);
 
 // UTF-16 up to the first zero unit -> UTF-8. An unpaired high surrogate makes
@@ -31,8 +34,14 @@ WideString utf8ToWide(std::string text);
 std::string wideToUtf8(WideString wide);
 
 // Converts exactly `count` bytes, NULs included (lists such as a dialog's
-// double-NUL filter). Writes at most `count` units; returns how many.
+// double-NUL filter); each malformed sequence becomes U+FFFD. Writes at most
+// `count` units; returns how many.
 size_t utf8BufferToWide(WideUnit* out, const char* in, size_t count);
+
+// True when the system's text functions receive exactly the characters of
+// `text` (up to its first NUL): always on POSIX and in wide mode; in ANSI mode
+// only when the active code page holds every one of them.
+bool reachesSystemUnchanged(const std::string& text);
 
 #ifdef _WIN32
 
@@ -44,13 +53,22 @@ bool isWideMode();
 // sequence is not valid in the code page.
 std::string ansiToUtf8(std::string ansi);
 
-// UTF-8 -> active code page; characters the code page lacks become its
-// default character. Empty when the system conversion fails.
+// UTF-8 up to the first NUL -> active code page, for paths and system
+// arguments. Empty when the text is malformed or does not come back unchanged
+// from the code page: no default character and no best-fit look-alike (a
+// fullwidth solidus must never become a '/').
 std::string utf8ToAnsi(std::string text);
 
 // Converts exactly `count` bytes, NULs included. Writes at most 2 * `count`
-// bytes; returns how many. A character the system cannot convert at all
-// becomes '?'.
+// bytes; returns how many. Lossy, for lists shown to the user: a malformed
+// sequence or a character the system cannot convert at all becomes '?', one
+// the code page lacks its default character.
 size_t utf8BufferToAnsi(char* out, const char* in, size_t count);
+
+// Texts only shown to the user (captions, messages), up to the first NUL.
+// Lossy where the path forms refuse: U+FFFD or '?' per malformed sequence, the
+// default character for what the code page lacks.
+WideString utf8ToWideForDisplay(const std::string& text);
+std::string utf8ToAnsiForDisplay(const std::string& text);
 
 #endif

@@ -14,7 +14,9 @@
 #include "pack/default_texts.h"
 #include "pack/sfx_writer.h"
 #include "platform/file_stream.h"
+#include "platform/utf8_decoder.h"
 #include "support/fifo_unblocker.h"
+#include "support/json.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -134,22 +136,43 @@ TEST(KvxFailures, TruncatedFilesFailCleanly)
     }
 }
 
+namespace {
+
+// An archive of "fine.txt" and one entry named `name`, both holding "evil".
+void writeArchiveWithName(const std::string& archive, const std::string& name)
+{
+    std::vector<PackEntry> entries = {{"fine.txt", "", false, 0x20, 0, 4}, {name, "", false, 0x20, 0, 4}};
+    HvlFileStream out;
+    ASSERT_TRUE(out.open(archive, HvlFileStream::kReadWriteCreate));
+    ArchiveWriterOptions options;
+    options.encode = [](const uint8_t* d, size_t n) { return BlockEncoder().encode(d, n); };
+    writeSelfExtractor(out, {}, defaultSfxSettings(), entries, options,
+                       [](const PackEntry&, const std::function<void(const uint8_t*, size_t)>& sink) {
+                           sink(reinterpret_cast<const uint8_t*>("evil"), 4);
+                       });
+    out.close();
+}
+
+// Output that cannot drive a terminal: well-formed UTF-8 and no control
+// character but the line ends.
+void expectNoControls(const std::string& output)
+{
+    EXPECT_TRUE(utf8::isWellFormed(output)) << output;
+    for (char c : output)
+        EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) << output;
+    EXPECT_EQ(output.find("\xC2\x9B"), std::string::npos) << "C1 control in " << output;
+}
+
+}  // namespace
+
 TEST(KvxFailures, HostileNamesWriteNothingAnywhere)
 {
     TempFolder work;
-    for (const char* name : {"..\\evil.txt", "ok\\..\\..\\evil.txt", "C:\\evil.txt", "\\evil.txt", "a:b", "x\\\\y"}) {
+    for (const char* name : {"..\\evil.txt", "ok\\..\\..\\evil.txt", "C:\\evil.txt", "\\evil.txt", "a:b", "x\\\\y",
+                             "\xC0\xAE\xC0\xAE\xC1\x9C" "evil.txt"}) {
         SCOPED_TRACE(name);
-        std::vector<PackEntry> entries = {{"fine.txt", "", false, 0x20, 0, 4}, {name, "", false, 0x20, 0, 4}};
-        HvlFileStream out;
         std::string archive = work.path() + "/hostile.bin";
-        ASSERT_TRUE(out.open(archive, HvlFileStream::kReadWriteCreate));
-        ArchiveWriterOptions options;
-        options.encode = [](const uint8_t* d, size_t n) { return BlockEncoder().encode(d, n); };
-        writeSelfExtractor(out, {}, defaultSfxSettings(), entries, options,
-                           [](const PackEntry&, const std::function<void(const uint8_t*, size_t)>& sink) {
-                               sink(reinterpret_cast<const uint8_t*>("evil"), 4);
-                           });
-        out.close();
+        writeArchiveWithName(archive, name);
         std::string destination = work.path() + "/deep/inside";
         expectFailure({"extract", archive, "-o", destination}, "unsafe entry name");
         EXPECT_FALSE(fs::exists(work.path() + "/evil.txt"));
@@ -186,6 +209,52 @@ TEST(KvxFailures, LinksInTheDestinationAreNotFollowed)
         EXPECT_TRUE(fs::is_symlink(destination + "/" + c.link));
         EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
         EXPECT_EQ(readFileBytes(elsewhere + "/victim.txt"), Bytes{'v'});
+    }
+}
+
+// `test` refuses every name `extract` refuses, naming it in one line;
+// `list` still shows it. No name reaches the terminal raw.
+TEST(KvxFailures, TestRefusesWhatExtractRefusesAndListEscapes)
+{
+    struct NameCase {
+        std::string name;
+        std::string printed;  // as list and the error line show it
+        std::string json;     // as list --json writes it, quotes included
+        bool refused;
+    };
+    const NameCase cases[] = {
+        {"\xC0\xAE\xC0\xAE\xC1\x9C" "escaped.txt", "\\xc0\\xae\\xc0\\xae\\xc1\\x9c" "escaped.txt",
+         "\"\\u00c0\\u00ae\\u00c0\\u00ae\\u00c1\\u009c" "escaped.txt\"", true},
+        {"\xED\xA0\x80" "x", "\\xed\\xa0\\x80" "x", "\"\\u00ed\\u00a0\\u0080" "x\"", true},
+        {"clear\x1b[2J.txt", "clear\\x1b[2J.txt", "\"clear\\u001b[2J.txt\"", true},
+        {"docs\\*.txt", "docs\\*.txt", "\"docs\\\\*.txt\"", true},
+        {"COM\xC2\xB9.log", "COM\xC2\xB9.log", "\"COM\xC2\xB9.log\"", true},
+        // A C1 control is a legal file name character, but no terminal's business.
+        {"csi\xC2\x9B" "31m.txt", "csi\\xc2\\x9b" "31m.txt", "\"csi\\u009b" "31m.txt\"", false},
+    };
+    TempFolder work;
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.printed);
+        std::string archive = work.path() + "/named.bin";
+        writeArchiveWithName(archive, c.name);
+
+        CommandResult tested = runKvx({"test", archive});
+        if (c.refused)
+            expectFailure({"test", archive}, "unsafe entry name \"" + c.printed + "\"");
+        else
+            EXPECT_EQ(tested.exitCode, 0) << tested.output;
+        expectNoControls(tested.output);
+
+        CommandResult listed = runKvx({"list", archive});
+        EXPECT_EQ(listed.exitCode, 0) << listed.output;
+        EXPECT_NE(listed.output.find("  " + c.printed + "\n"), std::string::npos) << listed.output;
+        expectNoControls(listed.output);
+
+        CommandResult json = runKvx({"list", "--json", archive});
+        EXPECT_EQ(json.exitCode, 0) << json.output;
+        EXPECT_NE(json.output.find("\"name\": " + c.json), std::string::npos) << json.output;
+        expectNoControls(json.output);
+        EXPECT_NO_THROW(parseJson(json.output)) << json.output;
     }
 }
 

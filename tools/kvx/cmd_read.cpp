@@ -13,6 +13,7 @@
 #include "payload_file.h"
 #include "platform/file_stream.h"
 #include "reader_session.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ void printListing(HvlKVXAFile& reader)
         bool folder = a & kDirectory;
         std::string size = folder ? "-" : std::to_string(reader.entrySize(i));
         std::printf("%-5s %12s  %-19s  %s%s\n", attributeLetters(a).c_str(), size.c_str(),
-                    formatFileTime(reader.entryTime(i)).c_str(), reader.entryName(i).c_str(), folder ? "\\" : "");
+                    formatFileTime(reader.entryTime(i)).c_str(), printableText(reader.entryName(i)).c_str(),
+                    folder ? "\\" : "");
         if (!folder) {
             ++files;
             bytes += reader.entrySize(i);

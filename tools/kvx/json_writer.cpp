@@ -1,17 +1,17 @@
 #include "json_writer.h"
 
+#include <cstdint>
 #include <cstdio>
+
+#include "platform/utf8_decoder.h"
 
 namespace {
 
-// Length of the valid UTF-8 sequence at p (at most `left` bytes), 0 if invalid.
-size_t utf8SequenceLength(const unsigned char* p, size_t left)
+void appendUnicodeEscape(std::string& out, unsigned value)
 {
-    size_t n = p[0] < 0x80 ? 1 : (p[0] >> 5) == 6 ? 2 : (p[0] >> 4) == 14 ? 3 : (p[0] >> 3) == 30 ? 4 : 0;
-    if (n == 0 || n > left) return 0;
-    for (size_t i = 1; i < n; ++i)
-        if ((p[i] & 0xC0) != 0x80) return 0;
-    return n;
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", value);
+    out += escape;
 }
 
 }  // namespace
@@ -19,29 +19,27 @@ size_t utf8SequenceLength(const unsigned char* p, size_t left)
 std::string jsonString(const std::string& text)
 {
     std::string out = "\"";
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    size_t left = text.size();
-    while (left > 0) {
-        unsigned char c = *p;
-        size_t n = utf8SequenceLength(p, left);
-        char escape[8];
-        if (c == '"' || c == '\\') {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t at = 0; at < text.size();) {
+        const utf8::Sequence s = utf8::decode(bytes + at, text.size() - at);
+        const uint8_t c = bytes[at];
+        if (!s.wellFormed) {
+            // Each byte of the malformed sequence on its own.
+            for (size_t i = 0; i < s.length; ++i) appendUnicodeEscape(out, bytes[at + i]);
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c < 0x20 || n == 0) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-            n = 1;
+        } else if (s.codePoint < 0x20 || (s.codePoint >= 0x7F && s.codePoint <= 0x9F)) {
+            // Control characters, C1 included, so that a listing cannot drive a terminal.
+            appendUnicodeEscape(out, s.codePoint);
         } else {
-            out.append(reinterpret_cast<const char*>(p), n);
+            out.append(text, at, s.length);
         }
-        if (n == 0) n = 1;
-        p += n;
-        left -= n;
+        at += s.length;
     }
     return out + "\"";
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ int main(int argc, char** argv)
         if (*extractCmd) runExtract(extract);
         if (*infoCmd) runInfo(info);
     } catch (const CommandError& e) {
-        std::fprintf(stderr, "kvx: %s\n", e.what());
+        // Errors name entries and paths: never let one drive the terminal.
+        std::fprintf(stderr, "kvx: %s\n", printableText(e.what()).c_str());
         return 1;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "kvx: out of memory\n");

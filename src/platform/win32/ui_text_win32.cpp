@@ -11,8 +11,9 @@ constexpr int kItemTextCapacity = 1024;  // units or bytes, terminator included
 
 int messageBoxText(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
-    if (isWideMode()) return MessageBoxW(owner, utf8ToWide(text).c_str(), utf8ToWide(caption).c_str(), type);
-    return MessageBoxA(owner, utf8ToAnsi(text).c_str(), utf8ToAnsi(caption).c_str(), type);
+    if (isWideMode())
+        return MessageBoxW(owner, utf8ToWideForDisplay(text).c_str(), utf8ToWideForDisplay(caption).c_str(), type);
+    return MessageBoxA(owner, utf8ToAnsiForDisplay(text).c_str(), utf8ToAnsiForDisplay(caption).c_str(), type);
 }
 
 HWND createWindowText(DWORD exStyle, const std::string& className, const std::string& windowName, DWORD style,
@@ -20,29 +21,30 @@ HWND createWindowText(DWORD exStyle, const std::string& className, const std::st
                       LPVOID parameter)
 {
     if (isWideMode() && wideApi.CreateWindowExW)
-        return wideApi.CreateWindowExW(exStyle, utf8ToWide(className).c_str(), utf8ToWide(windowName).c_str(),
-                                       style, x, y, width, height, parent, menu, instance, parameter);
-    return CreateWindowExA(exStyle, utf8ToAnsi(className).c_str(), utf8ToAnsi(windowName).c_str(), style, x, y,
-                           width, height, parent, menu, instance, parameter);
+        return wideApi.CreateWindowExW(exStyle, utf8ToWide(className).c_str(),
+                                       utf8ToWideForDisplay(windowName).c_str(), style, x, y, width, height, parent,
+                                       menu, instance, parameter);
+    return CreateWindowExA(exStyle, utf8ToAnsi(className).c_str(), utf8ToAnsiForDisplay(windowName).c_str(), style,
+                           x, y, width, height, parent, menu, instance, parameter);
 }
 
 bool measureText(HDC context, const std::string& text, SIZE* size)
 {
     if (isWideMode()) {
-        WideString wide = utf8ToWide(text);
+        WideString wide = utf8ToWideForDisplay(text);
         return GetTextExtentPoint32W(context, wide.c_str(), static_cast<int>(wide.size()), size) != 0;
     }
-    std::string ansi = utf8ToAnsi(text);
+    std::string ansi = utf8ToAnsiForDisplay(text);
     return GetTextExtentPoint32A(context, ansi.c_str(), static_cast<int>(ansi.size()), size) != 0;
 }
 
 void setItemText(HWND dialog, int id, const std::string& text)
 {
     if (isWideMode() && wideApi.SetDlgItemTextW) {
-        wideApi.SetDlgItemTextW(dialog, id, utf8ToWide(text).c_str());
+        wideApi.SetDlgItemTextW(dialog, id, utf8ToWideForDisplay(text).c_str());
         return;
     }
-    SetDlgItemTextA(dialog, id, utf8ToAnsi(text).c_str());
+    SetDlgItemTextA(dialog, id, utf8ToAnsiForDisplay(text).c_str());
 }
 
 std::string getItemText(HWND dialog, int id)

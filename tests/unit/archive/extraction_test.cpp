@@ -355,13 +355,20 @@ TEST_P(HostileName, NothingIsWrittenAnywhere)
         ArchiveRecipe recipe;
         recipe.entries = {fileEntry("first.txt", Bytes{'1'}),
                         folder ? folderEntry(GetParam()) : fileEntry(GetParam(), Bytes{'!'})};
+        BuiltArchive built = write(recipe);
         LoggedReader reader;
-        configure(reader, write(recipe));
+        configure(reader, built);
         EXPECT_EQ(reader.entryCount(), 2u);  // listing is still possible
         EXPECT_FALSE(reader.extract());
         EXPECT_EQ(reader.log.messages,
                   (std::vector<std::pair<uint32_t, std::string>>{{kMsgUnsafeEntryName, GetParam()}}));
         EXPECT_EQ(everything(), (std::vector<std::string>{"archive.bin", "box"}));
+        // A test refuses what the extraction refuses.
+        LoggedReader tester;
+        configure(tester, built);
+        EXPECT_FALSE(tester.test());
+        EXPECT_EQ(tester.log.errors(),
+                  (std::vector<std::pair<uint32_t, std::string>>{{kMsgUnsafeEntryName, GetParam()}}));
     }
 }
 
@@ -369,7 +376,9 @@ INSTANTIATE_TEST_SUITE_P(Names, HostileName,
                          ::testing::Values("..\\evil.txt", "docs\\..\\..\\evil.txt", "..", "\\evil.txt",
                                            "/evil.txt", "\\\\server\\share\\evil.txt", "C:\\evil.txt",
                                            "C:evil.txt", "evil.txt:stream", "docs\\\\evil.txt", "docs\\",
-                                           "../evil.txt", "docs/../../evil.txt", ". .\\evil.txt", ""));
+                                           "../evil.txt", "docs/../../evil.txt", ". .\\evil.txt", "",
+                                           "\xC0\xAE\xC0\xAE\xC1\x9C" "escaped.txt", "docs\\a\xC0\x80" "b",
+                                           "docs\\*.txt", "bell\x07", "COM\xC2\xB9.txt"));
 
 // --- damaged block streams end in a clear error ---
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "archive/entry_name.h"
 #include "extractor/registry_key.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -112,6 +113,20 @@ TEST_F(AnsiModeTest, WindowTextUsesTheAnsiFunctions)
     SIZE size = {0, 0};
     EXPECT_TRUE(measureText(context, "caf\xC3\xA9", &size));
     DeleteDC(context);
+}
+
+// A name the code page cannot carry exactly is refused up front: best fit
+// would turn fullwidth ．．＼ into a real "..\".
+TEST_F(AnsiModeTest, NamesMustSurviveTheCodePage)
+{
+    const char* fullwidth[] = {"\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBC" "escaped.txt",
+                               "\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\x8F" "escaped.txt", "a\xEF\xBC\x8Etxt"};
+    for (const char* name : fullwidth) {
+        EXPECT_FALSE(reachesSystemUnchanged(name)) << name;
+        EXPECT_FALSE(isSafeEntryName(name)) << name;
+    }
+    EXPECT_TRUE(reachesSystemUnchanged("docs\\readme.txt"));
+    EXPECT_TRUE(isSafeEntryName("docs\\readme.txt"));
 }
 
 }  // namespace

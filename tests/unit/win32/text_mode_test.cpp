@@ -63,10 +63,46 @@ TEST(AnsiText, WesternCodePageCharacters)
     if (GetACP() != 1252) GTEST_SKIP() << "code page " << GetACP();
     EXPECT_EQ(utf8ToAnsi("caf\xC3\xA9"), "caf\xE9");
     EXPECT_EQ(ansiToUtf8("caf\xE9"), "caf\xC3\xA9");
-    // Not in the code page: the system's default character.
-    EXPECT_EQ(utf8ToAnsi("\xE3\x81\x82"), "?");
     // The euro sign sits at 0x80 in this code page.
     EXPECT_EQ(ansiToUtf8("\x80"), "\xE2\x82\xAC");
+}
+
+struct AnsiCase {
+    const char* what;
+    std::string utf8;
+    std::string shown;  // utf8ToAnsiForDisplay; utf8ToAnsi refuses the text
+};
+
+// A path converts exactly or not at all: no default character, no best-fit
+// look-alike (fullwidth . / \ must never become the real ones), nothing
+// malformed. Text that is only shown stays readable instead.
+TEST(AnsiText, PathsRefuseWhatDisplayReplaces)
+{
+    if (GetACP() != 1252) GTEST_SKIP() << "code page " << GetACP();
+    const AnsiCase cases[] = {
+        {"not in the code page", "a\xE3\x81\x82", "a?"},
+        {"fullwidth full stop", "\xEF\xBC\x8E\xEF\xBC\x8E", "??"},
+        {"fullwidth solidus", "x\xEF\xBC\x8Fy", "x?y"},
+        {"fullwidth reverse solidus", "x\xEF\xBC\xBCy", "x?y"},
+        {"best fit to a letter", "\xC4\x80", "?"},  // U+0100 would become 'A'
+        {"overlong dot", "\xC0\xAE", "??"},
+        {"surrogate", "\xED\xA0\x80x", "???x"},
+        {"cut short", "caf\xC3", "caf?"},
+    };
+    for (const AnsiCase& c : cases) {
+        EXPECT_EQ(utf8ToAnsi(c.utf8), "") << c.what;
+        EXPECT_EQ(utf8ToAnsiForDisplay(c.utf8), c.shown) << c.what;
+    }
+    // What the code page holds passes both ways alike.
+    EXPECT_EQ(utf8ToAnsi("na\xC3\xAFve \xE2\x82\xAC.txt"), "na\xEFve \x80.txt");
+    EXPECT_EQ(utf8ToAnsiForDisplay("na\xC3\xAFve \xE2\x82\xAC.txt"), "na\xEFve \x80.txt");
+}
+
+TEST(WideText, DisplayReplacesWhatPathsRefuse)
+{
+    EXPECT_EQ(utf8ToWide("a\xC0\xAE" "b"), L"");
+    EXPECT_EQ(utf8ToWideForDisplay("a\xC0\xAE" "b"), L"a\xFFFD\xFFFD" L"b");
+    EXPECT_EQ(utf8ToWideForDisplay(std::string("ok\0\xC0", 4)), L"ok");
 }
 
 TEST(AnsiText, BufferFormKeepsNulsAndStaysInBounds)

@@ -50,6 +50,17 @@ TEST_F(ItemTextTest, CreateWindowTextSetsTheWideTitle)
     EXPECT_EQ(std::wstring(title), std::wstring(L"caf\u00e9 \u3042"));
 }
 
+// Shown text is never blanked by one malformed sequence (a refused entry's
+// name in a message, say): each becomes U+FFFD.
+TEST_F(ItemTextTest, MalformedTextIsShownWithReplacements)
+{
+    KVX_WIDE_MODE_ONLY();
+    setItemText(parent, kEditId, "name: \xC0\xAE\xC0\xAE" "x");
+    WCHAR shown[16] = {};
+    GetWindowTextW(edit, shown, 16);
+    EXPECT_EQ(std::wstring(shown), std::wstring(L"name: \uFFFD\uFFFD\uFFFD\uFFFDx"));
+}
+
 TEST_F(ItemTextTest, TextRoundTripsThroughTheControl)
 {
     KVX_WIDE_MODE_ONLY();
