@@ -93,7 +93,8 @@ const int kDecryptionControls[] = {kDecryptionBack, kDecryptionNext, kDecryption
 // option rule decides again which field is usable.
 void enableDecryptionControls(HWND window, bool enable)
 {
-    for (int id : kDecryptionControls) EnableWindow(GetDlgItem(window, id), enable);
+    for (int id : kDecryptionControls)
+        EnableWindow(GetDlgItem(window, id), enable);
     if (enable) applyKeyOptionRule(window);
 }
 

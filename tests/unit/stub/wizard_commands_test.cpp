@@ -37,7 +37,8 @@ std::atomic<bool> releaseUnpack{false};
 void heldUnpack(uintptr_t)
 {
     ++unpackRuns;
-    while (!releaseUnpack) Sleep(1);
+    while (!releaseUnpack)
+        Sleep(1);
 }
 
 // Which page's buttons the window holds, by the page command that builds it.
@@ -73,11 +74,12 @@ protected:
         savedSettings = sfxSettings;
         sfxSettings.info.windowWidth = 480;
         sfxSettings.info.windowHeight = 240;
-        for (uint32_t slot = 0; slot < kSfxTextCount; ++slot) sfxSettings.texts[slot] = "<" + std::to_string(slot) + ">";
+        for (uint32_t slot = 0; slot < kSfxTextCount; ++slot)
+            sfxSettings.texts[slot] = "<" + std::to_string(slot) + ">";
         boxTexts.clear();
         previousBox = setMessageBoxFunction(recordNo);
-        window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 480, 240, HWND_MESSAGE, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 480, 240, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
+                                 nullptr);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override
@@ -119,20 +121,21 @@ TEST_F(WizardCommandsTest, PagesFollowInTurnAndTheUnpackIsBusyBeforeItsThreadRun
     const Step steps[] = {
         {kShowReady, kNoPage},  // nothing before Welcome
         {kShowWelcome, kShowWelcome},
-        {kShowWelcome, kShowWelcome},           // a second Welcome builds nothing new
-        {kShowDecryption, kShowWelcome},        // not enciphered
-        {kShowExtracting, kShowWelcome},        // skips Destination and Ready
-        {kShowCompleted, kShowWelcome},         // before Extracting ran
-        {kShowDestination, kShowDestination},   // Next
-        {kShowWelcome, kShowWelcome},           // Back
+        {kShowWelcome, kShowWelcome},          // a second Welcome builds nothing new
+        {kShowDecryption, kShowWelcome},       // not enciphered
+        {kShowExtracting, kShowWelcome},       // skips Destination and Ready
+        {kShowCompleted, kShowWelcome},        // before Extracting ran
+        {kShowDestination, kShowDestination},  // Next
+        {kShowWelcome, kShowWelcome},          // Back
         {kShowDestination, kShowDestination},
-        {kShowExtracting, kShowDestination},    // skips Ready
+        {kShowExtracting, kShowDestination},  // skips Ready
         {kShowReady, kShowReady},
-        {kShowDestination, kShowDestination},   // Back
+        {kShowDestination, kShowDestination},  // Back
         {kShowReady, kShowReady},
-        {kShowCompleted, kShowReady},           // before Extracting ran
+        {kShowCompleted, kShowReady},  // before Extracting ran
     };
-    for (const Step& s : steps) EXPECT_EQ(show(s.command), s.pageAfter) << "command " << s.command;
+    for (const Step& s : steps)
+        EXPECT_EQ(show(s.command), s.pageAfter) << "command " << s.command;
 
     ASSERT_EQ(show(kShowExtracting), kShowExtracting);
     // The unpack's thread has begun but not yet set anything: a close now
