@@ -203,8 +203,8 @@ int keyCheckDoneHandler(HWND window, UINT, WPARAM result, LPARAM)
 
 int commandHandler(HWND window, UINT, WPARAM wParam, LPARAM)
 {
-    // The page is disabled while its key is checked; commands that still
-    // arrive (posted ones) wait for nothing and are dropped.
+    // The page is disabled while its key is checked; commands that arrive
+    // all the same (posted ones) are dropped, not kept for later.
     if (keyCheckRunning) return 0;
     switch (LOWORD(wParam)) {
         case kWelcomeNext:
