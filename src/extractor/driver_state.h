@@ -46,6 +46,10 @@ constexpr uint32_t kKeyFile = 2;
 extern uint32_t keyMode;
 extern std::string enteredPassword;
 extern std::string enteredKeyFile;
+// The key file's digest in text form, computed once by the key check on the
+// Decryption page; the unpack deciphers with it instead of reading the file
+// again.
+extern std::string keyFilePassword;
 
 // 1 while an unpack runs (until its failure has been reported).
 extern std::atomic<uint32_t> unpackBusy;
@@ -60,3 +64,6 @@ extern ProgressCounters reportedProgress;
 extern HvlWindow mainWindow;
 extern HvlThread progressThread;
 extern HvlOneShotThread extractionThread;
+// Hashes the key file and tries it, so that a large file does not hold up
+// the window; started when first needed.
+extern HvlOneShotThread keyCheckThread;

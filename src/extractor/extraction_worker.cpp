@@ -32,10 +32,8 @@ bool prepareReader(HvlKVXAFile& reader)
     if (!locateProgramArchive(reader)) return false;
     if (keyMode != kKeyNone) reader.setEnciphered(1);
     if (keyMode == kKeyPassword) reader.setPassword(enteredPassword);
-    if (keyMode == kKeyFile) {
-        reader.setUseKeyFile(1);
-        reader.setKeyFilePath(enteredKeyFile);
-    }
+    // The key file was hashed once by the key check; its digest is the password.
+    if (keyMode == kKeyFile) reader.setPassword(keyFilePassword);
     return true;
 }
 

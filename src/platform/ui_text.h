@@ -21,8 +21,8 @@ bool measureText(HDC context, const std::string& text, SIZE* size);
 
 void setItemText(HWND dialog, int id, const std::string& text);
 
-// At most 1023 units (wide) or bytes (ANSI) of the control's text; empty when
-// the control has none or does not exist.
+// The control's whole text, however long; empty when the control has none or
+// does not exist.
 std::string getItemText(HWND dialog, int id);
 
 #endif

@@ -3,6 +3,7 @@
 #include "extractor/driver_state.h"
 #include "extractor/message_box.h"
 #include "extractor/worker_thread.h"
+#include "ui/key_check.h"
 #include "ui/window.h"
 #include "ui/wizard.h"
 
@@ -39,6 +40,7 @@ bool createMainWindow(HINSTANCE instance)
 
     mainWindow.addHandler(WM_CLOSE, closeHandler);
     mainWindow.addHandler(WM_COMMAND, commandHandler);
+    mainWindow.addHandler(kKeyCheckDone, keyCheckDoneHandler);
     mainWindow.setBackground(kBackgroundButtonFace);
     mainWindow.setIcon(LoadIconA(instance, MAKEINTRESOURCEA(kMainIconId)));
     mainWindow.setSmallIcon(nullptr);

@@ -16,7 +16,13 @@ constexpr WPARAM kShowCompleted = 32;
 constexpr WPARAM kShowDecryption = 33;
 
 // WM_COMMAND handler of the main window; always handles the message (0).
+// Page commands that do not follow from the page on show are ignored, and
+// so is every command while the Decryption page's key is being checked.
 int commandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Handler of kKeyCheckDone (ui/key_check.h): moves on from the Decryption
+// page by the result of the check it started; always handles the message.
+int keyCheckDoneHandler(HWND window, UINT message, WPARAM result, LPARAM lParam);
 
 // Routine of the progress thread: draws one frame of the Extracting page's
 // bar, or idles while no bar is shown.

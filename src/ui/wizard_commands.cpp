@@ -1,11 +1,7 @@
 // The wizard's state machine: what every button and every posted page
 // command does. Page changes are always posted, so a page's controls are
 // destroyed only after the click that asked for the change was handled.
-#include <memory>
-
-#include "archive/kvxa_file.h"
 #include "extractor/driver_state.h"
-#include "extractor/extraction_worker.h"
 #include "extractor/message_box.h"
 #include "extractor/post_actions.h"
 #include "extractor/worker_thread.h"
@@ -13,10 +9,12 @@
 #include "platform/paths.h"
 #include "platform/ui_text.h"
 #include "platform/win32/shell_dialogs.h"
+#include "ui/key_check.h"
 #include "ui/progress_bar.h"
 #include "ui/wizard.h"
 #include "ui/wizard_ids.h"
 #include "ui/wizard_pages.h"
+#include "ui/wizard_sequence.h"
 
 HFONT uiFont = nullptr;
 
@@ -83,18 +81,49 @@ bool acceptableKeyFile(const std::string& path)
     return (getAttributes(path) & (kAttributeDirectory | kAttributeTemporary)) == 0;
 }
 
-// Whether the chosen key opens the catalogue, with a reader of its own.
-// -1 when the check cannot be made at all (no memory, no archive found).
-int keyOpensCatalogue()
+// Window-thread state: the page on show, and whether the key-check thread
+// is at work for the Decryption page.
+WPARAM shownPage = kNoPage;
+bool keyCheckRunning = false;
+
+const int kDecryptionControls[] = {kDecryptionBack, kDecryptionNext, kDecryptionCancel, kPasswordOption,
+                                   kKeyFileOption,  kPasswordField,  kKeyFileField,     kKeyFileBrowse};
+
+// While the key is checked nothing on the page can be used; afterwards the
+// option rule decides again which field is usable.
+void enableDecryptionControls(HWND window, bool enable)
 {
-    // Several MiB of block buffers: never on the stack.
-    std::unique_ptr<HvlKVXAFile> reader(new HvlKVXAFile);
-    if (!prepareReader(*reader)) return -1;
-    return reader->openCatalogue() ? 1 : 0;
+    for (int id : kDecryptionControls)
+        EnableWindow(GetDlgItem(window, id), enable);
+    if (enable) applyKeyOptionRule(window);
+}
+
+void finishKeyCheck(HWND window, int result)
+{
+    if (result == kKeyCheckImpossible) {
+        enableDecryptionControls(window, true);  // the page stays as it is
+        return;
+    }
+    post(window, result == kKeyAccepted ? kShowDestination : kShowDecryption);
+}
+
+// A key file is hashed on the key-check thread; the page waits, disabled,
+// for its result (keyCheckDoneHandler).
+void startKeyFileCheck(HWND window)
+{
+    const bool threadReady = keyCheckThread.hasThread() || keyCheckThread.startWithRoutine(keyCheckThreadMain);
+    if (!threadReady) {
+        finishKeyCheck(window, checkChosenKey());  // no thread to spare: check here
+        return;
+    }
+    enableDecryptionControls(window, false);
+    keyCheckRunning = true;
+    keyCheckThread.resume();
 }
 
 // Decryption, Next: take the key from the chosen option and try it. A wrong
-// key is reported by the reader; the page is then rebuilt.
+// key is reported by the reader; the page is then rebuilt. A typed password
+// is tried at once.
 void checkKey(HWND window)
 {
     if (isOptionChosen(window, kPasswordOption)) {
@@ -111,10 +140,10 @@ void checkKey(HWND window)
             return;
         }
         enteredKeyFile = path;
+        startKeyFileCheck(window);
+        return;
     }
-    const int opened = keyOpensCatalogue();
-    if (opened < 0) return;
-    post(window, opened ? kShowDestination : kShowDecryption);
+    finishKeyCheck(window, checkChosenKey());
 }
 
 void browseDestination(HWND window)
@@ -142,17 +171,41 @@ void showPage(HWND window, WPARAM command)
     buildWizardPage(window, command);
 }
 
+// The unpack counts as busy from here on, before its thread runs, so that a
+// close arriving in between is asked about too.
 void startExtracting(HWND window)
 {
     buildWizardPage(window, kShowExtracting);
     setProgressBarActive(true);
-    extractionThread.resume();
+    unpackBusy = 1;
+    if (!extractionThread.resume()) unpackBusy = 0;
+}
+
+void turnPage(HWND window, WPARAM command)
+{
+    if (!pageFollows(shownPage, command, archiveEnciphered != 0)) return;
+    shownPage = command;
+    if (command == kShowExtracting)
+        startExtracting(window);
+    else
+        showPage(window, command);
 }
 
 }  // namespace
 
+int keyCheckDoneHandler(HWND window, UINT, WPARAM result, LPARAM)
+{
+    if (!keyCheckRunning) return 0;  // not asked for
+    keyCheckRunning = false;
+    finishKeyCheck(window, static_cast<int>(result));
+    return 0;
+}
+
 int commandHandler(HWND window, UINT, WPARAM wParam, LPARAM)
 {
+    // The page is disabled while its key is checked; commands that arrive
+    // all the same (posted ones) are dropped, not kept for later.
+    if (keyCheckRunning) return 0;
     switch (LOWORD(wParam)) {
         case kWelcomeNext:
             post(window, archiveEnciphered ? kShowDecryption : kShowDestination);
@@ -200,12 +253,10 @@ int commandHandler(HWND window, UINT, WPARAM wParam, LPARAM)
         case kShowWelcome:
         case kShowDestination:
         case kShowReady:
+        case kShowExtracting:
         case kShowCompleted:
         case kShowDecryption:
-            showPage(window, LOWORD(wParam));
-            break;
-        case kShowExtracting:
-            startExtracting(window);
+            turnPage(window, LOWORD(wParam));
             break;
         default:  // fields, disabled buttons, anything else
             break;

@@ -55,6 +55,13 @@
 //                                               delete D", each "refused" or
 //                                               "done"
 //                              close            send the window WM_CLOSE
+//                              post:ID          post the window WM_COMMAND ID
+//                                               (as any process could)
+//                              responsive:MS    print "RESPONSIVE | answered"
+//                                               when the window answers a
+//                                               message within MS
+//                                               milliseconds, else
+//                                               "RESPONSIVE | hung"
 //   --report-windows         print "WINDOW class | title" for every visible
 //                            top-level window of the program other than the
 //                            message boxes, when it first shows
@@ -345,7 +352,8 @@ bool parseStep(const std::wstring& text, Step& step)
     if (rest.empty() || *end != L'\0') return false;
     return step.action == L"wait" || step.action == L"gone" || step.action == L"click" || step.action == L"check" ||
            step.action == L"settext" || step.action == L"gettext" || step.action == L"state" ||
-           step.action == L"sleep" || step.action == L"mark" || step.action == L"rebuilt";
+           step.action == L"sleep" || step.action == L"mark" || step.action == L"rebuilt" || step.action == L"post" ||
+           step.action == L"responsive";
 }
 
 // Controls remembered by mark steps, by id.
@@ -453,6 +461,17 @@ bool tryStep(Step& step, DWORD processId)
     }
     if (step.action == L"close") {
         sendAndAwaitReply(main, WM_CLOSE, 0, 0);
+        return true;
+    }
+    if (step.action == L"post") {
+        PostMessageW(main, WM_COMMAND, static_cast<WPARAM>(step.id), 0);
+        return true;
+    }
+    if (step.action == L"responsive") {
+        DWORD_PTR ignored = 0;
+        const bool answered = SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                                  static_cast<UINT>(step.id), &ignored) != 0;
+        printLine(answered ? L"RESPONSIVE | answered" : L"RESPONSIVE | hung");
         return true;
     }
     HWND control = GetDlgItem(main, step.id);

@@ -118,9 +118,13 @@ const DWORD kOpenFileNameSizeW = OPENFILENAME_SIZE_VERSION_400W;
 const DWORD kOpenFileNameSizeA = OPENFILENAME_SIZE_VERSION_400A;
 constexpr DWORD kOpenFlags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_NONETWORKBUTTON;
 
+// The converted filter list sits in a zeroed buffer with room for two more
+// NULs than the conversion can write, so it always ends in a double NUL.
+constexpr size_t kFilterEndRoom = 2;
+
 std::string openWide(HWND owner, const std::string& filter, const std::string& initialFolder)
 {
-    std::unique_ptr<WCHAR[]> filterText(new WCHAR[filter.size()]);
+    std::unique_ptr<WCHAR[]> filterText(new WCHAR[filter.size() + kFilterEndRoom]());
     utf8BufferToWide(filterText.get(), filter.data(), filter.size());
     std::unique_ptr<WCHAR[]> result(new WCHAR[kResultCapacity + 1]());
     WideString folder = utf8ToWide(initialFolder);
@@ -140,7 +144,7 @@ std::string openWide(HWND owner, const std::string& filter, const std::string& i
 
 std::string openAnsi(HWND owner, const std::string& filter, const std::string& initialFolder)
 {
-    std::unique_ptr<char[]> filterText(new char[filter.size() * 2]);
+    std::unique_ptr<char[]> filterText(new char[filter.size() * 2 + kFilterEndRoom]());
     utf8BufferToAnsi(filterText.get(), filter.data(), filter.size());
     std::unique_ptr<char[]> result(new char[kResultCapacity + 1]());
     std::string folder = utf8ToAnsi(initialFolder);

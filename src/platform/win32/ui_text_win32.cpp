@@ -5,10 +5,6 @@
 #include "platform/text_encoding.h"
 #include "platform/win32/wide_api.h"
 
-namespace {
-constexpr int kItemTextCapacity = 1024;  // units or bytes, terminator included
-}
-
 int messageBoxText(HWND owner, const std::string& text, const std::string& caption, UINT type)
 {
     if (isWideMode())
@@ -47,20 +43,31 @@ void setItemText(HWND dialog, int id, const std::string& text)
     SetDlgItemTextA(dialog, id, utf8ToAnsiForDisplay(text).c_str());
 }
 
+namespace {
+
+// Room for the control's whole text and the terminator. The length is exact
+// in wide mode and may be larger than the text in ANSI mode.
+size_t itemTextCapacity(LRESULT length)
+{
+    const LRESULT most = 0x7FFFFFFE;  // the calls take an int count
+    return static_cast<size_t>(length < 0 ? 0 : length > most ? most : length) + 1;
+}
+
+}  // namespace
+
 std::string getItemText(HWND dialog, int id)
 {
-    if (isWideMode() && wideApi.GetDlgItemTextW) {
-        std::unique_ptr<WCHAR[]> buffer(new WCHAR[kItemTextCapacity]());
-        UINT n = wideApi.GetDlgItemTextW(dialog, id, buffer.get(), kItemTextCapacity);
-        if (n >= static_cast<UINT>(kItemTextCapacity - 1)) {
-            n = kItemTextCapacity - 1;
-            // A cut through a surrogate pair would void the whole text.
-            if (buffer[n - 1] >= 0xD800 && buffer[n - 1] <= 0xDBFF) --n;
-        }
+    HWND control = GetDlgItem(dialog, id);
+    if (isWideMode() && wideApi.GetDlgItemTextW && wideApi.SendMessageW) {
+        const size_t capacity = itemTextCapacity(wideApi.SendMessageW(control, WM_GETTEXTLENGTH, 0, 0));
+        std::unique_ptr<WCHAR[]> buffer(new WCHAR[capacity]());
+        UINT n = wideApi.GetDlgItemTextW(dialog, id, buffer.get(), static_cast<int>(capacity));
+        if (n >= capacity) n = static_cast<UINT>(capacity - 1);
         return wideToUtf8(WideString(buffer.get(), n));
     }
-    std::unique_ptr<char[]> buffer(new char[kItemTextCapacity]());
-    UINT n = GetDlgItemTextA(dialog, id, buffer.get(), kItemTextCapacity);
-    if (n >= static_cast<UINT>(kItemTextCapacity)) n = kItemTextCapacity - 1;
+    const size_t capacity = itemTextCapacity(SendMessageA(control, WM_GETTEXTLENGTH, 0, 0));
+    std::unique_ptr<char[]> buffer(new char[capacity]());
+    UINT n = GetDlgItemTextA(dialog, id, buffer.get(), static_cast<int>(capacity));
+    if (n >= capacity) n = static_cast<UINT>(capacity - 1);
     return ansiToUtf8(std::string(buffer.get(), n));
 }

@@ -106,7 +106,7 @@ TEST_F(AnsiModeTest, WindowTextUsesTheAnsiFunctions)
     HWND root = GetAncestor(control, GA_PARENT);
     EXPECT_EQ(getItemText(root, 7), "caf\xC3\xA9");
     setItemText(root, 7, std::string(2000, 'y'));
-    EXPECT_EQ(getItemText(root, 7), std::string(1023, 'y'));
+    EXPECT_EQ(getItemText(root, 7), std::string(2000, 'y'));  // read whole, not cut
     DestroyWindow(control);
 
     HDC context = CreateCompatibleDC(nullptr);

@@ -19,7 +19,7 @@ protected:
     {
         // Message-only windows need no display. The control's parent is the
         // system's message-window root, which then serves as the dialog.
-        edit = createWindowText(0, "STATIC", "", WS_CHILD, 0, 0, 80, 20, HWND_MESSAGE,
+        edit = createWindowText(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 80, 20, HWND_MESSAGE,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), GetModuleHandleA(nullptr),
                                 nullptr);
         ASSERT_NE(edit, nullptr);
@@ -30,9 +30,6 @@ protected:
     {
         if (edit) DestroyWindow(edit);
     }
-
-    // The control's text as the system holds it, in UTF-16 units.
-    int unitCount() const { return GetWindowTextLengthW(edit); }
 
     HWND parent = nullptr;
     HWND edit = nullptr;
@@ -71,25 +68,35 @@ TEST_F(ItemTextTest, TextRoundTripsThroughTheControl)
     EXPECT_EQ(getItemText(parent, kEditId), "");
 }
 
-TEST_F(ItemTextTest, LongTextIsCutAt1023Units)
+// A destination typed long: the folder read back must be the one typed, not
+// a shorter one next to it.
+std::string longFolder(size_t minimumBytes, const std::string& piece)
 {
-    setItemText(parent, kEditId, std::string(2000, 'x'));
-    ASSERT_EQ(unitCount(), 2000);
-    EXPECT_EQ(getItemText(parent, kEditId), std::string(1023, 'x'));
+    std::string path = "C:\\";
+    while (path.size() < minimumBytes) path += piece + "\\";
+    return path;
 }
 
-TEST_F(ItemTextTest, ACutThroughASurrogatePairDropsOnlyThatHalf)
+TEST_F(ItemTextTest, LongTextIsReadWhole)
 {
-    KVX_WIDE_MODE_ONLY();
-    // 1023 units end in the high half of the 512th pair.
-    std::string smile = "\xF0\x9F\x98\x80";
-    std::string text;
-    for (int i = 0; i < 1000; ++i) text += smile;
-    setItemText(parent, kEditId, text);
-    ASSERT_EQ(unitCount(), 2000);
-    std::string expected;
-    for (int i = 0; i < 511; ++i) expected += smile;
-    EXPECT_EQ(getItemText(parent, kEditId), expected);
+    const std::string smile = "\xF0\x9F\x98\x80";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool wideOnly;
+    };
+    const Case cases[] = {
+        {"1023 units", std::string(1023, 'x'), false},
+        {"1024 units", std::string(1024, 'x'), false},
+        {"a long path", longFolder(2000, "folder"), false},
+        {"past 32767 units", longFolder(40000, "abc"), false},
+        {"pairs across the old cut", longFolder(2100, "caf\xC3\xA9" + smile), true},
+    };
+    for (const Case& c : cases) {
+        if (c.wideOnly && !isWideMode()) continue;
+        setItemText(parent, kEditId, c.text);
+        EXPECT_EQ(getItemText(parent, kEditId), c.text) << c.what;
+    }
 }
 
 TEST_F(ItemTextTest, MissingControlGivesEmptyText)
@@ -104,11 +111,15 @@ TEST_F(ItemTextTest, WithoutTheWideEntriesTheAnsiFunctionsServe)
     auto savedSet = wideApi.SetDlgItemTextW;
     wideApi.GetDlgItemTextW = nullptr;
     wideApi.SetDlgItemTextW = nullptr;
-    setItemText(parent, kEditId, "plain text");
-    std::string read = getItemText(parent, kEditId);
+    const std::string texts[] = {"plain text", longFolder(3000, "ansi folder")};
+    std::string read[2];
+    for (int i = 0; i < 2; ++i) {
+        setItemText(parent, kEditId, texts[i]);
+        read[i] = getItemText(parent, kEditId);
+    }
     wideApi.GetDlgItemTextW = savedGet;
     wideApi.SetDlgItemTextW = savedSet;
-    EXPECT_EQ(read, "plain text");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(read[i], texts[i]) << i;
 }
 
 class MeasureTextTest : public ::testing::Test {

@@ -1,0 +1,45 @@
+#include "ui/key_check.h"
+
+#include <memory>
+#include <string>
+
+#include "archive/kvxa_file.h"
+#include "extractor/driver_state.h"
+#include "extractor/extraction_worker.h"
+#include "ui/window.h"
+
+namespace {
+
+int messageWhileWindowLives(uint32_t code, const std::string& argument, HvlKVXAFile* reader)
+{
+    if (!IsWindow(mainWindow.handle())) return 0;
+    return showMessage(code, argument, reader);
+}
+
+}  // namespace
+
+KeyCheckResult checkChosenKey()
+{
+    // Several MiB of block buffers: never on the stack.
+    std::unique_ptr<HvlKVXAFile> reader(new HvlKVXAFile);
+    reader->setMessageCallback(messageWhileWindowLives);
+    if (keyMode == kKeyFile) {
+        keyFilePassword.clear();
+        if (!reader->keyFilePassword(enteredKeyFile, keyFilePassword)) return kKeyRefused;
+    }
+    if (!prepareReader(*reader)) return kKeyCheckImpossible;
+    reader->setMessageCallback(messageWhileWindowLives);
+    return reader->openCatalogue() ? kKeyAccepted : kKeyRefused;
+}
+
+void keyCheckThreadMain(uintptr_t)
+{
+    KeyCheckResult result = kKeyCheckImpossible;
+    // An exception must not end the thread (nor the process) unseen.
+    try {
+        result = checkChosenKey();
+    } catch (...) {
+        reportEscapedException();
+    }
+    PostMessageA(mainWindow.handle(), kKeyCheckDone, static_cast<WPARAM>(result), 0);
+}
