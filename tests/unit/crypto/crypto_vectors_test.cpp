@@ -100,18 +100,12 @@ TEST_F(CryptoVectors, Mt19937Outputs)
     }
 }
 
-// Every cipher case in the file has output equal to input, which no keyed
-// stream cipher produces (the password check of an archive would pass for
-// any password). The enciphered archives under sfx/ agree with our cipher
-// (see cipher_archive_test.cpp), so such cases are reported as unusable and
-// skipped; a corrected file is compared byte for byte.
+// Every cipher case, keyed or not, compared byte for byte.
 TEST_F(CryptoVectors, CipherCases)
 {
     ASSERT_GT(cases("cipher").size(), 0u);
-    std::string unusable;
     for (const JsonValue& c : cases("cipher").items()) {
-        const std::string& name = c["name"].asString();
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(c["name"].asString());
         Bytes buffer = hexToBytes(c["input"].asString());
         const Bytes expected = hexToBytes(c["output"].asString());
         ASSERT_EQ(buffer.size(), expected.size());
@@ -138,12 +132,6 @@ TEST_F(CryptoVectors, CipherCases)
             cipher.encrypt(buffer.data(), int(buffer.size()));
         }
 
-        if (expected == hexToBytes(c["input"].asString()) && !expected.empty()) {
-            EXPECT_NE(buffer, expected) << "our cipher left the data unchanged too";
-            unusable += " " + name;
-            continue;
-        }
         EXPECT_EQ(toHex(buffer.data(), buffer.size()), c["output"].asString());
     }
-    if (!unusable.empty()) GTEST_SKIP() << "cipher cases with output == input, not comparable:" << unusable;
 }
