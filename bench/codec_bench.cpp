@@ -1,26 +1,31 @@
 // Block codec benchmark: the file is cut into 4 MiB blocks as the archive
 // writer cuts it (or smaller ones, to see what block size costs and buys),
 // every block is encoded with BlockEncoder, then all bodies
-// are decoded with BlockDecoder and compared with the input.
+// are decoded with BlockDecoder and compared with the input: once on one
+// thread, and once on T threads that take blocks as they become free, as a
+// reader decoding ahead would (blocks are independent of each other).
 //
-// Usage: kvx_codec_bench [--level 0..3] [--repeat N] [--block-size BYTES] [--verbose] FILE
+// Usage: kvx_codec_bench [--level 0..3] [--repeat N] [--threads T] [--block-size BYTES] [--verbose] FILE
 // Prints one line:
-//   "codec INPUT_BYTES COMPRESSED_BYTES ENCODE_WALL DECODE_WALL ENCODE_CPU DECODE_CPU"
+//   "codec INPUT_BYTES COMPRESSED_BYTES ENCODE_WALL DECODE_WALL ENCODE_CPU DECODE_CPU T DECODE_WALL_T"
 // COMPRESSED_BYTES counts every block as the archive stores it (a 32-byte
 // chunk header and the body padded to 16 bytes). Times are seconds of wall
 // clock and of process CPU time; decoding is run N times (default 1) and the
-// fastest pass of each kind is reported. Exit status 1 when a block does not
-// decode back.
+// fastest pass of each kind is reported. T defaults to the number of logical
+// processors. Exit status 1 when a block does not decode back.
 #include "codec/block_decoder.h"
 #include "pack/block_encoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,6 +37,7 @@ struct Options {
     EncoderLevel level = EncoderLevel::Normal;
     bool verbose = false;
     int repeat = 1;
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     size_t blockSize = BlockEncoder::kMaxBlockSize;  // the archive writer's block size
     const char* path = nullptr;
 };
@@ -46,6 +52,9 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             options.repeat = std::atoi(argv[++i]);
             if (options.repeat < 1) return false;
+        } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+            options.threads = std::atoi(argv[++i]);
+            if (options.threads < 1 || options.threads > 256) return false;
         } else if (std::strcmp(argv[i], "--block-size") == 0 && i + 1 < argc) {
             const long size = std::atol(argv[++i]);
             if (size < 1 || static_cast<size_t>(size) > BlockEncoder::kMaxBlockSize) return false;
@@ -107,13 +116,45 @@ bool decodeAndCompare(const std::vector<ByteVector>& bodies, const std::vector<u
     return ok && offset == input.size() && output == input;
 }
 
+// Decodes the bodies on `threadCount` threads, each with its own decoder,
+// every thread taking the next undecoded block; false when the result
+// differs from the input. Only the wall clock tells: CPU time adds up over
+// the threads.
+bool decodeInParallelAndCompare(const std::vector<ByteVector>& bodies, const std::vector<uint8_t>& input,
+                                size_t blockSize, int threadCount, double& wall)
+{
+    std::vector<uint8_t> output(input.size());
+    std::vector<std::unique_ptr<BlockDecoder>> decoders;
+    for (int i = 0; i < threadCount; ++i) decoders.push_back(std::make_unique<BlockDecoder>());
+    std::atomic<size_t> nextBlock{0};
+    std::atomic<bool> ok{true};
+    auto work = [&](BlockDecoder& decoder) {
+        for (size_t block = nextBlock++; block < bodies.size(); block = nextBlock++) {
+            const size_t offset = block * blockSize;
+            const size_t capacity = std::min(blockSize, output.size() - offset);
+            const ByteVector& body = bodies[block];
+            const uint32_t produced = decoder.decode(output.data() + offset, static_cast<uint32_t>(capacity),
+                                                     body.data(), static_cast<uint32_t>(body.size()), 0);
+            if (produced != capacity || decoder.lastBodyMalformed()) ok = false;
+        }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 1; i < threadCount; ++i) threads.emplace_back(work, std::ref(*decoders[i]));
+    work(*decoders[0]);
+    for (std::thread& thread : threads) thread.join();
+    wall = secondsSince(start);
+    return ok && output == input;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: kvx_codec_bench [--level 0..3] [--repeat N] [--block-size BYTES] [--verbose] FILE\n");
+        std::fprintf(stderr, "usage: kvx_codec_bench [--level 0..3] [--repeat N] [--threads T] [--block-size BYTES] "
+                     "[--verbose] FILE\n");
         return 2;
     }
     std::vector<uint8_t> input;
@@ -150,7 +191,17 @@ int main(int argc, char** argv)
         if (pass == 0 || timing.wall < decoding.wall) decoding.wall = timing.wall;
         if (pass == 0 || timing.cpu < decoding.cpu) decoding.cpu = timing.cpu;
     }
-    std::printf("codec %zu %zu %.3f %.3f %.3f %.3f\n", input.size(), compressed, encoding.wall, decoding.wall,
-                encoding.cpu, decoding.cpu);
+    double parallelWall = 0;
+    for (int pass = 0; pass < options.repeat; ++pass) {
+        double wall = 0;
+        if (!decodeInParallelAndCompare(bodies, input, options.blockSize, options.threads, wall)) {
+            std::fprintf(stderr, "kvx_codec_bench: data decoded on %d threads differs from the input\n",
+                         options.threads);
+            return 1;
+        }
+        if (pass == 0 || wall < parallelWall) parallelWall = wall;
+    }
+    std::printf("codec %zu %zu %.3f %.3f %.3f %.3f %d %.3f\n", input.size(), compressed, encoding.wall, decoding.wall,
+                encoding.cpu, decoding.cpu, options.threads, parallelWall);
     return 0;
 }
