@@ -25,14 +25,15 @@ constexpr uint32_t kProbabilityBits = 12;
 constexpr uint32_t kProbabilityOne = 1u << kProbabilityBits;  // 4096
 constexpr uint32_t kProbabilityHalf = kProbabilityOne / 2;    // every table starts here
 
-// The standard adaptation: after a 0 move toward 4096, after a 1 toward 0.
-// Both moves are computed and one is picked, which leaves the compiler free
-// to select instead of branching.
+// The standard adaptation: after a 0, p += (4096 - p) >> rate; after a 1,
+// p -= p >> rate. Done as one signed step p + ((target - p) >> rate), with
+// target 4096 after a 0 and 2^rate - 1 after a 1: that bias turns the
+// arithmetic shift's rounding toward minus infinity into the rounding of
+// p >> rate, so the result is exact for every p in 0..4096 and rate 0..15.
 inline uint32_t adaptedProbability(uint32_t p, uint32_t bit, uint32_t rate)
 {
-    const uint32_t afterOne = p - (p >> rate);
-    const uint32_t afterZero = p + ((kProbabilityOne - p) >> rate);
-    return bit ? afterOne : afterZero;
+    const int32_t target = bit ? static_cast<int32_t>((1u << rate) - 1) : static_cast<int32_t>(kProbabilityOne);
+    return static_cast<uint32_t>(static_cast<int32_t>(p) + ((target - static_cast<int32_t>(p)) >> rate));
 }
 
 inline void adaptProbability(Probability& p, uint32_t bit, uint32_t rate)
@@ -125,17 +126,13 @@ inline void excludeFromOrder0(Probability* order0, uint32_t prev, uint32_t saved
     uint32_t carry = kExclusionOne;
     for (int i = 0; i < 8; ++i) {
         const uint32_t node = c >> 1;
-        uint32_t v = order0[node];
+        const uint32_t v = order0[node];
         saved[i] = v;
-        uint32_t moved;
-        if (c & 1) {
-            moved = ((kProbabilityOne - v) * carry) >> 13;
-            v += moved;
-        } else {
-            moved = (v * carry) >> 13;
-            v -= moved;
-        }
-        order0[node] = static_cast<Probability>(v);
+        // The side toward prev is a coin toss to the predictor: select.
+        const bool towardOne = (c & 1) != 0;
+        const uint32_t share = towardOne ? kProbabilityOne - v : v;
+        const uint32_t moved = (share * carry) >> 13;
+        order0[node] = static_cast<Probability>(towardOne ? v + moved : v - moved);
         carry = moved;
         c = node;
     }
