@@ -4,23 +4,24 @@
 
 namespace {
 
-// Start of each byte value in the sorted first column; start[256] = length.
-void firstColumnStarts(const uint8_t* source, uint32_t length, uint32_t start[257])
+// Start of each byte value in the sorted first column.
+void firstColumnStarts(const uint8_t* source, uint32_t length, uint32_t start[256])
 {
-    for (uint32_t c = 0; c < 257; ++c)
+    for (uint32_t c = 0; c < 256; ++c)
         start[c] = 0;
     for (uint32_t i = 0; i < length; ++i)
         ++start[source[i]];
     uint32_t sum = 0;
-    for (uint32_t c = 0; c < 257; ++c) {
+    for (uint32_t c = 0; c < 256; ++c) {
         const uint32_t count = start[c];
         start[c] = sum;
         sum += count;
     }
 }
 
-// First byte of a row: the value whose range of the first column holds it.
-uint8_t firstByteOfRow(const uint32_t start[257], uint32_t row)
+// First byte of a row: the last value whose range starts at or before it;
+// empty ranges sharing that start belong to smaller values.
+uint8_t firstByteOfRow(const uint32_t start[256], uint32_t row)
 {
     uint32_t c = 0;
     for (uint32_t step = 128; step != 0; step >>= 1)
@@ -30,7 +31,7 @@ uint8_t firstByteOfRow(const uint32_t start[257], uint32_t row)
 
 // Any length: next[row of first column] = position in the last column, a
 // stable sort of positions by byte value, walked from the primary row.
-void walkOneByOne(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary, uint32_t start[257])
+void walkOneByOne(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary, uint32_t start[256])
 {
     std::unique_ptr<uint32_t[]> next(new uint32_t[length]);
     for (uint32_t i = 0; i < length; ++i)
@@ -50,7 +51,7 @@ void walkOneByOne(uint8_t* destination, const uint8_t* source, uint32_t length, 
 // one pass of independent loads, which the processor overlaps; the price is
 // a second index array while it is built.
 void walkTwoByTwo(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary,
-                  const uint32_t start[257])
+                  const uint32_t start[256])
 {
     std::unique_ptr<uint32_t[]> after(new uint32_t[length]);
     {
@@ -84,7 +85,7 @@ bool BwtInverter::invert(uint8_t* destination, const uint8_t* source, uint32_t l
     if (length == 0) return true;
     if (primary >= length) return false;
 
-    uint32_t start[257];
+    uint32_t start[256];
     firstColumnStarts(source, length, start);
     if (length < (1u << 24))
         walkTwoByTwo(destination, source, length, primary, start);
