@@ -80,7 +80,7 @@ private:
                         uint32_t channelCount, uint32_t& produced);
 
     // Stage tables, allocated on first use and kept for the decoder's life
-    // (about 550 KB); every stage call reinitialises what it uses, so
+    // (about 400 KB); every stage call reinitialises what it uses, so
     // nothing carries over between streams.
     ContextModel& modelTables();
     uint32_t* lzpPositionTable();

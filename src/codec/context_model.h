@@ -10,24 +10,35 @@
 // identical by construction.
 //
 // Probabilities are unsigned 12-bit (4096 = 1.0) and always give the chance
-// of a 0 decision. All arithmetic is unsigned 32-bit; every product below is
-// bounded by 2^31 (probabilities <= 4096, byte products <= 2^19, the
-// exclusion carry <= 8192).
+// of a 0 decision; tables hold them in 16 bits, which halves what the hot
+// order-1 rows take in the cache. All arithmetic is unsigned 32-bit; every
+// product below is bounded by 2^31 (probabilities <= 4096, byte products <=
+// 2^19, the exclusion carry <= 8192).
 #pragma once
 
+#include <bit>
 #include <cstdint>
+
+using Probability = uint16_t;  // 0..4096 inclusive
 
 constexpr uint32_t kProbabilityBits = 12;
 constexpr uint32_t kProbabilityOne = 1u << kProbabilityBits;  // 4096
 constexpr uint32_t kProbabilityHalf = kProbabilityOne / 2;    // every table starts here
 
-// The standard adaptation: after a 0 move toward 4096, after a 1 toward 0.
-inline void adaptProbability(uint32_t& p, uint32_t bit, uint32_t rate)
+// The standard adaptation: after a 0, p += (4096 - p) >> rate; after a 1,
+// p -= p >> rate. Done as one signed step p + ((target - p) >> rate), with
+// target 4096 after a 0 and 2^rate - 1 after a 1: that bias turns the
+// arithmetic shift's rounding toward minus infinity into the rounding of
+// p >> rate, so the result is exact for every p in 0..4096 and rate 0..15.
+inline uint32_t adaptedProbability(uint32_t p, uint32_t bit, uint32_t rate)
 {
-    if (bit)
-        p -= p >> rate;
-    else
-        p += (kProbabilityOne - p) >> rate;
+    const int32_t target = bit ? static_cast<int32_t>((1u << rate) - 1) : static_cast<int32_t>(kProbabilityOne);
+    return static_cast<uint32_t>(static_cast<int32_t>(p) + ((target - static_cast<int32_t>(p)) >> rate));
+}
+
+inline void adaptProbability(Probability& p, uint32_t bit, uint32_t rate)
+{
+    p = static_cast<Probability>(adaptedProbability(p, bit, rate));
 }
 
 // Model settings taken from a coded body's params word.
@@ -47,31 +58,31 @@ constexpr uint32_t kEmptyMixBucket = 31;        // bucket used while the previou
 constexpr uint32_t kByteProductOne = 1u << 19;  // 1.0 for the d/e byte products
 constexpr uint32_t kExclusionOne = 1u << 13;    // 1.0 for the exclusion carry (the format divides by 8192)
 
-// All adaptive state of one model stream; about 296 KB, so callers keep it on
+// All adaptive state of one model stream; about 148 KB, so callers keep it on
 // the heap and `reset` it for every stream. After the first reset only the
 // rows a stream actually wrote are reset again: a body of many tiny channels
 // would otherwise pay the whole table per channel.
 struct ContextModel {
-    uint32_t order0[256];                       // node 1..255 (entry 0 unused)
-    uint32_t order1[256][256];                  // context byte x node
-    uint32_t mixWeights[kWeightBuckets];        // share of order0 in the mix, per bucket
-    uint32_t runModel[256][kRunCountPrefixes];  // symbol x repeat-count prefix position
-    uint8_t order1Written[256];                 // rows of order1 written since the last reset
-    uint8_t runModelWritten[256];               // rows of runModel written since the last reset
+    Probability order0[256];                       // node 1..255 (entry 0 unused)
+    Probability order1[256][256];                  // context byte x node
+    Probability mixWeights[kWeightBuckets];        // share of order0 in the mix, per bucket
+    Probability runModel[256][kRunCountPrefixes];  // symbol x repeat-count prefix position
+    uint8_t order1Written[256];                    // rows of order1 written since the last reset
+    uint8_t runModelWritten[256];                  // rows of runModel written since the last reset
     bool initialised = false;
 
     void reset()
     {
-        for (uint32_t& p : order0)
+        for (Probability& p : order0)
             p = kProbabilityHalf;
-        for (uint32_t& p : mixWeights)
+        for (Probability& p : mixWeights)
             p = kProbabilityHalf;
         for (uint32_t row = 0; row < 256; ++row) {
             if (!initialised || order1Written[row])
-                for (uint32_t& p : order1[row])
+                for (Probability& p : order1[row])
                     p = kProbabilityHalf;
             if (!initialised || runModelWritten[row])
-                for (uint32_t& p : runModel[row])
+                for (Probability& p : runModel[row])
                     p = kProbabilityHalf;
             order1Written[row] = 0;
             runModelWritten[row] = 0;
@@ -85,16 +96,16 @@ struct ContextModel {
 inline uint32_t weightBucket(uint32_t mix)
 {
     if (mix == 0) return kEmptyMixBucket;
-    uint32_t k = 0;
-    while (mix >>= 1)
-        ++k;
-    return k;
+    return static_cast<uint32_t>(std::bit_width(mix)) - 1;
 }
 
-// Probability of a 0 at one node: order0 weighted by w, order1 by 4096 - w.
+// Probability of a 0 at one node: order0 weighted by w, order1 by 4096 - w,
+// that is b * 4096 + w * (a - b). The sum lies in 0..2^24, so computing it
+// modulo 2^32 (a - b may wrap) gives it exactly, with one product.
 inline uint32_t mixedProbability(uint32_t weight, uint32_t order0Probability, uint32_t order1Probability)
 {
-    return (weight * order0Probability + (kProbabilityOne - weight) * order1Probability) >> kProbabilityBits;
+    return ((order1Probability << kProbabilityBits) + weight * (order0Probability - order1Probability)) >>
+           kProbabilityBits;
 }
 
 // Running probability of the whole byte under one model, updated with the
@@ -109,23 +120,19 @@ inline uint32_t updateByteProduct(uint32_t product, uint32_t probability, uint32
 // run always ends at a different byte). Walks from the deepest node up; the
 // branch toward prev loses its share, scaled by what was moved below.
 // `saved` receives the original values, deepest node first.
-inline void excludeFromOrder0(uint32_t* order0, uint32_t prev, uint32_t saved[8])
+inline void excludeFromOrder0(Probability* order0, uint32_t prev, uint32_t saved[8])
 {
     uint32_t c = 256 + prev;
     uint32_t carry = kExclusionOne;
     for (int i = 0; i < 8; ++i) {
         const uint32_t node = c >> 1;
-        uint32_t v = order0[node];
+        const uint32_t v = order0[node];
         saved[i] = v;
-        uint32_t moved;
-        if (c & 1) {
-            moved = ((kProbabilityOne - v) * carry) >> 13;
-            v += moved;
-        } else {
-            moved = (v * carry) >> 13;
-            v -= moved;
-        }
-        order0[node] = v;
+        // The side toward prev is a coin toss to the predictor: select.
+        const bool towardOne = (c & 1) != 0;
+        const uint32_t share = towardOne ? kProbabilityOne - v : v;
+        const uint32_t moved = (share * carry) >> 13;
+        order0[node] = static_cast<Probability>(towardOne ? v + moved : v - moved);
         carry = moved;
         c = node;
     }
@@ -137,14 +144,12 @@ inline void excludeFromOrder0(uint32_t* order0, uint32_t prev, uint32_t saved[8]
 inline void restoreAndLearn(ContextModel& m, uint32_t prev, uint32_t symbol, const uint32_t saved[8],
                             const ModelParams& params)
 {
-    uint32_t* reverseRow = m.order1[symbol];
+    Probability* reverseRow = m.order1[symbol];
     uint32_t c = 256 + prev;
     for (int i = 0; i < 8; ++i) {
         const uint32_t node = c >> 1;
         const uint32_t side = c & 1;
-        uint32_t v = saved[i];
-        adaptProbability(v, side, params.order0Rate);
-        m.order0[node] = v;
+        m.order0[node] = static_cast<Probability>(adaptedProbability(saved[i], side, params.order0Rate));
         adaptProbability(reverseRow[node], side, params.reverseRate);
         c = node;
     }
@@ -152,13 +157,10 @@ inline void restoreAndLearn(ContextModel& m, uint32_t prev, uint32_t symbol, con
 
 // Mixed byte probability of the symbol just coded (input of the next bucket
 // choice); moves the bucket's weight toward the model that predicted better.
-inline uint32_t finishMix(uint32_t& bucketWeight, uint32_t weight, uint32_t d, uint32_t e, uint32_t mixerRate)
+inline uint32_t finishMix(Probability& bucketWeight, uint32_t weight, uint32_t d, uint32_t e, uint32_t mixerRate)
 {
     const uint32_t mix = (weight * d + (kProbabilityOne - weight) * e) >> kProbabilityBits;
-    if (d < e)
-        bucketWeight -= bucketWeight >> mixerRate;
-    else if (d > e)
-        bucketWeight += (kProbabilityOne - bucketWeight) >> mixerRate;
+    if (d != e) adaptProbability(bucketWeight, d < e, mixerRate);
     return mix;
 }
 
@@ -171,8 +173,8 @@ inline uint32_t codeSymbol(ContextModel& m, const ModelParams& params, uint32_t 
 {
     const uint32_t bucket = weightBucket(mix);
     const uint32_t weight = m.mixWeights[bucket];
-    uint32_t* const row = m.order1[prev];
-    uint32_t* const order0 = m.order0;
+    Probability* const row = m.order1[prev];
+    Probability* const order0 = m.order0;
     m.order1Written[prev] = 1;
     uint32_t d = kByteProductOne;
     uint32_t e = kByteProductOne;

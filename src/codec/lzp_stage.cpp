@@ -9,16 +9,16 @@ constexpr uint32_t kNoPosition = 0xFFFFFFFF;  // context not seen yet
 
 // All LZP state of one stream.
 struct LzpState {
-    uint32_t literalRunModel[kNumberPrefixes];
-    uint32_t matchLengthModel[kNumberPrefixes];
+    Probability literalRunModel[kNumberPrefixes];
+    Probability matchLengthModel[kNumberPrefixes];
     uint32_t* lastPosition;  // output position after each context
     uint32_t context = 0;    // last two output bytes, older one high
 
     explicit LzpState(uint32_t* positionTable) : lastPosition(positionTable)
     {
-        for (uint32_t& p : literalRunModel)
+        for (Probability& p : literalRunModel)
             p = kProbabilityHalf;
-        for (uint32_t& p : matchLengthModel)
+        for (Probability& p : matchLengthModel)
             p = kProbabilityHalf;
         for (uint32_t i = 0; i < kLzpContexts; ++i)
             lastPosition[i] = kNoPosition;

@@ -33,7 +33,11 @@ bool BlockDecoder::decodeModel(uint8_t* output, HvlMemoryStream& stream, uint32_
                 ok = false;
                 break;
             }
-            std::memset(output + pos, static_cast<int>(symbol), repeats + 1);
+            // Most symbols stand alone; a call would cost more than the byte.
+            if (repeats == 0)
+                output[pos] = static_cast<uint8_t>(symbol);
+            else
+                std::memset(output + pos, static_cast<int>(symbol), repeats + 1);
             pos += repeats + 1;
         }
         prev = symbol;

@@ -97,7 +97,7 @@ public:
     // Adaptive unary prefix over probs[0..count), then k - 1 raw bits:
     // 0 -> "1", 1 -> "01", 2..3 -> "001"+1 bit, ... ; all-zero prefix of
     // length count means k = count.
-    uint32_t decodeNumber(uint32_t* probs, int count, uint32_t shift)
+    uint32_t decodeNumber(Probability* probs, int count, uint32_t shift)
     {
         if (count <= 0) return 0;
         uint32_t k = 0;

@@ -41,8 +41,8 @@ LzpOutput encodeLzp(const uint8_t* data, size_t length, uint32_t matchExponent, 
     LzpOutput result;
     result.literals.reserve(length);
     RangeEncoder encoder;
-    uint32_t literalRunModel[kNumberPrefixes];
-    uint32_t matchLengthModel[kNumberPrefixes];
+    Probability literalRunModel[kNumberPrefixes];
+    Probability matchLengthModel[kNumberPrefixes];
     for (uint32_t i = 0; i < kNumberPrefixes; ++i) literalRunModel[i] = matchLengthModel[i] = kProbabilityHalf;
     LzpState state;
 

@@ -37,7 +37,7 @@ void RangeEncoder::encodeRawBits(uint32_t value, uint32_t n)
     }
 }
 
-void RangeEncoder::encodeNumber(uint32_t* probs, uint32_t count, uint32_t shift, uint32_t value)
+void RangeEncoder::encodeNumber(Probability* probs, uint32_t count, uint32_t shift, uint32_t value)
 {
     if (count == 0) return;
     uint32_t length = 0;  // bit length of value; 0 for 0

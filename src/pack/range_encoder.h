@@ -9,6 +9,8 @@
 // of those renormalisations, with a carry into bytes already written.
 #pragma once
 
+#include "codec/context_model.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -38,7 +40,7 @@ public:
 
     // Mirrors RangeDecoder::decodeNumber: adaptive unary prefix over
     // probs[0..count), then raw bits; adapts `probs` the same way.
-    void encodeNumber(uint32_t* probs, uint32_t count, uint32_t shift, uint32_t value);
+    void encodeNumber(Probability* probs, uint32_t count, uint32_t shift, uint32_t value);
 
     // Writes out the rest of `low` and returns the stream. The decoder reads
     // exactly its length by the end of the last decision.

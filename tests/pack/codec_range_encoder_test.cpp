@@ -58,8 +58,8 @@ std::vector<Step> randomSteps(size_t count, uint32_t seed)
 std::vector<uint8_t> encodeSteps(const std::vector<Step>& steps)
 {
     RangeEncoder encoder;
-    uint32_t probs[32];
-    for (uint32_t& p : probs) p = 2048;
+    Probability probs[32];
+    for (Probability& p : probs) p = 2048;
     for (const Step& s : steps) {
         if (s.op == Op::Bit) encoder.encodeBit(s.p0, s.value);
         if (s.op == Op::Raw) encoder.encodeRawBits(s.value, s.width);
@@ -76,8 +76,8 @@ void expectDecodes(const std::vector<uint8_t>& stream, const std::vector<Step>& 
     RangeDecoder decoder;
     decoder.attach(&input);
     decoder.start();
-    uint32_t probs[32];
-    for (uint32_t& p : probs) p = 2048;
+    Probability probs[32];
+    for (Probability& p : probs) p = 2048;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
         uint32_t got = 0;

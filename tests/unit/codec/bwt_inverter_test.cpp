@@ -53,13 +53,17 @@ TEST(BwtInverter, SingleByte)
 TEST(BwtInverter, UndoesTheForwardTransform)
 {
     for (const Bytes& text :
-         {pseudoRandomBytes(500, 1), Bytes(300, 'z'), readFileBytes(vectorPath("blocks/model-run-text.out"))}) {
-        Bytes sample(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(text.size(), 700)));
-        uint32_t primary = 0;
-        const Bytes last = forwardBwt(sample, primary);
-        Bytes out(sample.size());
-        ASSERT_TRUE(BwtInverter().invert(out.data(), last.data(), static_cast<uint32_t>(last.size()), primary));
-        EXPECT_EQ(out, sample);
+         {pseudoRandomBytes(800, 1), Bytes(800, 'z'), readFileBytes(vectorPath("blocks/model-run-text.out"))}) {
+        // Even and odd lengths: the walk takes two bytes per step.
+        for (size_t length : {size_t{700}, size_t{699}}) {
+            Bytes sample(text.begin(),
+                         text.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(text.size(), length)));
+            uint32_t primary = 0;
+            const Bytes last = forwardBwt(sample, primary);
+            Bytes out(sample.size());
+            ASSERT_TRUE(BwtInverter().invert(out.data(), last.data(), static_cast<uint32_t>(last.size()), primary));
+            EXPECT_EQ(out, sample) << sample.size();
+        }
     }
 }
 

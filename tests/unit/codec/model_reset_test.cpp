@@ -14,7 +14,7 @@ namespace {
 
 bool everyEntryIsHalf(const ContextModel& m)
 {
-    auto half = [](const uint32_t* p, size_t n) {
+    auto half = [](const Probability* p, size_t n) {
         for (size_t i = 0; i < n; ++i)
             if (p[i] != kProbabilityHalf) return false;
         return true;

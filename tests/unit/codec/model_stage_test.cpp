@@ -173,3 +173,15 @@ TEST(SharedModel, EncoderSideMatchesReferenceStreams)
         EXPECT_EQ(stream, reference);
     }
 }
+
+// The one-step adaptation gives the shift rule's result for every state a
+// probability can reach and every rate a params field can hold.
+TEST(SharedModel, AdaptationFollowsTheShiftRuleEverywhere)
+{
+    for (uint32_t rate = 0; rate < 16; ++rate) {
+        for (uint32_t p = 0; p <= kProbabilityOne; ++p) {
+            ASSERT_EQ(adaptedProbability(p, 0, rate), p + ((kProbabilityOne - p) >> rate)) << p << " rate " << rate;
+            ASSERT_EQ(adaptedProbability(p, 1, rate), p - (p >> rate)) << p << " rate " << rate;
+        }
+    }
+}

@@ -74,18 +74,18 @@ TEST(RangeDecoder, RawBitsOfZeroLengthReadNothing)
 TEST(RangeDecoder, AllZeroPrefixGivesTwoToThe31PlusRawBits)
 {
     StartedDecoder d(Bytes(64, 0x00));
-    uint32_t probs[32];
-    for (uint32_t& p : probs)
+    Probability probs[32];
+    for (Probability& p : probs)
         p = 2048;
     EXPECT_EQ(d.decoder.decodeNumber(probs, 32, 4), 0x80000000u);  // raw bits of a zero code are 0
-    for (uint32_t p : probs)
+    for (Probability p : probs)
         EXPECT_EQ(p, 2048u + (2048u >> 4));  // every prefix position saw a 0
 }
 
 TEST(RangeDecoder, NumberWithNonPositiveCountIsZero)
 {
     StartedDecoder d(Bytes(8, 0x00));
-    uint32_t probs[1] = {2048};
+    Probability probs[1] = {2048};
     EXPECT_EQ(d.decoder.decodeNumber(probs, 0, 4), 0u);
     EXPECT_EQ(d.decoder.decodeNumber(probs, -3, 4), 0u);
     EXPECT_EQ(d.decoder.bytesConsumed(), 2u);
@@ -104,16 +104,16 @@ TEST(RangeDecoder, NumberPrefixLengthsAndTheirRawBits)
         {0xFFFFFFFFu, 32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        uint32_t encodeProbs[32];
-        for (uint32_t& p : encodeProbs)
+        Probability encodeProbs[32];
+        for (Probability& p : encodeProbs)
             p = 2048;
         TestRangeEncoder encoder;
         encoder.encodeNumber(encodeProbs, 32, 5, c.value);
         encoder.encodeBit(1000, 1);  // a marker after the number
         StartedDecoder d(encoder.finish());
 
-        uint32_t probs[32];
-        for (uint32_t& p : probs)
+        Probability probs[32];
+        for (Probability& p : probs)
             p = 2048;
         EXPECT_EQ(d.decoder.decodeNumber(probs, 32, 5), c.value);
         EXPECT_EQ(d.decoder.decodeBit(1000), 1u);
@@ -132,8 +132,8 @@ TEST(RangeDecoder, NumberPrefixLengthsAndTheirRawBits)
 TEST(RangeDecoder, MixedSequenceRoundTrips)
 {
     const Bytes noise = pseudoRandomBytes(3000, 11);
-    uint32_t encodeProbs[32];
-    for (uint32_t& p : encodeProbs)
+    Probability encodeProbs[32];
+    for (Probability& p : encodeProbs)
         p = 2048;
     TestRangeEncoder encoder;
     for (size_t i = 0; i < noise.size(); i += 3) {
@@ -145,8 +145,8 @@ TEST(RangeDecoder, MixedSequenceRoundTrips)
     const Bytes coded = encoder.finish();
 
     StartedDecoder d(coded);
-    uint32_t probs[32];
-    for (uint32_t& p : probs)
+    Probability probs[32];
+    for (Probability& p : probs)
         p = 2048;
     for (size_t i = 0; i < noise.size(); i += 3) {
         const uint32_t p0 = 1u + (noise[i] * 4095u) / 255u;

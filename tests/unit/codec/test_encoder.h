@@ -45,7 +45,7 @@ public:
         }
     }
 
-    void encodeNumber(uint32_t* probs, uint32_t count, uint32_t shift, uint32_t value)
+    void encodeNumber(Probability* probs, uint32_t count, uint32_t shift, uint32_t value)
     {
         uint32_t k = 0;
         while (k < 32 && (value >> k) != 0)
@@ -164,15 +164,15 @@ inline std::vector<RunSymbol> runsOf(const Bytes& data)
 // (match length minus the minimum). Entry i is a run when i is even.
 inline Bytes encodeLzpControl(const std::vector<uint32_t>& runsAndMatches, uint32_t lzpRate)
 {
-    uint32_t literalRunModel[kNumberPrefixes];
-    uint32_t matchLengthModel[kNumberPrefixes];
-    for (uint32_t& p : literalRunModel)
+    Probability literalRunModel[kNumberPrefixes];
+    Probability matchLengthModel[kNumberPrefixes];
+    for (Probability& p : literalRunModel)
         p = kProbabilityHalf;
-    for (uint32_t& p : matchLengthModel)
+    for (Probability& p : matchLengthModel)
         p = kProbabilityHalf;
     TestRangeEncoder encoder;
     for (size_t i = 0; i < runsAndMatches.size(); ++i) {
-        uint32_t* model = (i % 2 == 0) ? literalRunModel : matchLengthModel;
+        Probability* model = (i % 2 == 0) ? literalRunModel : matchLengthModel;
         encoder.encodeNumber(model, kNumberPrefixes, lzpRate, runsAndMatches[i]);
     }
     return encoder.finish();
