@@ -85,10 +85,10 @@ void HvlKVXAFile::decodeTable(HvlFileStream& archive, HvlSChunk* chunk, uint64_t
     if ((size + kBlockBufferSize - 1) / kBlockBufferSize > mostBlocks) throw HvlKVXAFileReadError();
 
     if (!archive.seek(start)) throw HvlKVXAFileReadError();
-    outConsumed = 0;
-    outAvailable = 0;
     if (!out.allocate(size < 65536 ? static_cast<uint32_t>(size) : 65536)) throw std::bad_alloc();
-    copyData(&out, archive, size);
+    startWalk(archive);
+    BlockWalkEnd walkEnd(pipeline);
+    copyData(&out, size);
 }
 
 // `entryCount` records of a u32 length and that many bytes; each must fit.

@@ -74,13 +74,14 @@ bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
         progressTotal = totalSize;
         progressOn = 1;
         progressDone = 0;
+        progressShown = 0;
 
         HvlSChunk root;
         attachRoot(root, archive);
         HvlSChunk* data = root.findChild("KVXA")->findChild("DATA");
         if (!archive.seek(data->bodyOffset())) throw HvlKVXAFileReadError();
-        outConsumed = 0;
-        outAvailable = 0;
+        startWalk(archive);
+        BlockWalkEnd walkEnd(pipeline);
         for (size_t i = 0; i < entries.size(); ++i)
             if (!(write ? extractEntry(archive, i) : testEntry(archive, i))) return false;
         return true;
@@ -99,7 +100,7 @@ bool HvlKVXAFile::testEntry(HvlFileStream& archive, size_t index)
     const kvxa::EntryRecord& entry = entries[index];
     if (entry.isFolder()) return true;
     fileCrc = 0;
-    copyData(nullptr, archive, entry.size());
+    copyData(nullptr, entry.size());
     if (fileCrc != entry.crc()) {
         message(kMsgCrcMismatch, names[index]);
         return false;
@@ -152,7 +153,7 @@ bool HvlKVXAFile::extractFile(HvlFileStream& archive, const kvxa::EntryRecord& e
     }
     HvlFileStream& file = replacement.stream();
     fileCrc = 0;
-    copyData(&file, archive, entry.size());
+    copyData(&file, entry.size());
     if (fileCrc != entry.crc()) {
         message(kMsgCrcMismatch, path);
         return false;

@@ -2,14 +2,18 @@
 // accessors of the reader.
 #include "archive/kvxa_file.h"
 
-#include <new>
-
 #include "archive/message_codes.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
-HvlKVXAFile::HvlKVXAFile() { allocateBuffers(); }
+#include "platform/decoding_threads.h"
+
+HvlKVXAFile::HvlKVXAFile()
+{
+    decoder.setProgressCallback(decoderHook);
+    decoder.setCallbackContext(this);
+}
 
 HvlKVXAFile::~HvlKVXAFile() { releaseBuffers(); }
 
@@ -25,27 +29,22 @@ int HvlKVXAFile::message(uint32_t code, const std::string& argument)
 
 bool HvlKVXAFile::allocateBuffers()
 {
-    inBuffer.reset(new (std::nothrow) uint8_t[kBlockBufferSize]);
-    outBuffer.reset(new (std::nothrow) uint8_t[kBlockBufferSize]);
-    if (!inBuffer || !outBuffer) {
-        inBuffer.reset();
-        outBuffer.reset();
-        buffersReady = 0;
-        return false;
-    }
-    buffersReady = 1;
-    decoder.setProgressCallback(decoderHook);
-    decoder.setCallbackContext(this);
+    const uint32_t threads = decodingThreads != 0 ? decodingThreads : logicalProcessorCount();
+    if (pipeline.allocated() && allocatedThreads == threads) return true;
+    allocatedThreads = 0;
+    if (!pipeline.allocate(threads)) return false;
+    allocatedThreads = threads;
     return true;
 }
 
 void HvlKVXAFile::releaseBuffers()
 {
     closeArchive();
-    inBuffer.reset();
-    outBuffer.reset();
-    buffersReady = 0;
+    pipeline.release();
+    allocatedThreads = 0;
 }
+
+void HvlKVXAFile::setDecodingThreads(uint32_t threads) { decodingThreads = threads; }
 
 bool HvlKVXAFile::archiveReady()
 {

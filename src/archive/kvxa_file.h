@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/block_pipeline.h"
 #include "codec/block_decoder.h"
 #include "core/crc32.h"
 
@@ -28,9 +29,10 @@ public:
     // (code, argument, reader) -> the answer to a question, else ignored.
     using MessageCallback = int (*)(uint32_t code, const std::string& argument, HvlKVXAFile* reader);
 
-    static constexpr uint32_t kBlockSize = 0x400000;
     // A block's stored image and its decoded length must each fit this.
-    static constexpr uint32_t kBlockBufferSize = kBlockSize + 1056;
+    static constexpr uint32_t kBlockBufferSize = BlockPipeline::kBlockBufferSize;
+    // Progress is published at least this often while bytes are handed out.
+    static constexpr uint32_t kProgressStep = 65536;
 
     HvlKVXAFile();
     HvlKVXAFile(const HvlKVXAFile&) = delete;
@@ -41,13 +43,9 @@ public:
     virtual bool passwordFromKeyFile();
     virtual bool digestFile(uint8_t digest[64], const std::string& path);
     virtual bool extractAll(HvlFileStream& archive);
-    // Hands out the next `count` decoded bytes of the block walk into fileCrc
-    // and, when given, `out`. Throws HvlKVXAFileReadError, HvlKVXAFileWriteError
-    // or HvlSChunkError.
-    virtual void copyData(HvlStream* out, HvlStream& archive, uint64_t count);
-    // Reads, deciphers and decodes the "KVXC" chunk at the stream's position.
-    virtual void decodeNextBlock(HvlStream& archive);
     virtual ~HvlKVXAFile();
+    // The block buffers (and the decoding threads' decoders), allocated once
+    // and kept for every walk; done by the first walk when not called.
     virtual bool allocateBuffers();
     virtual void releaseBuffers();
     virtual bool openArchive();
@@ -63,6 +61,10 @@ public:
     virtual void setPassword(const std::string& text);
     virtual void setUseKeyFile(uint32_t flag);
     virtual void setKeyFilePath(const std::string& path);
+    // Threads that decode blocks; 0 (the default) means one per logical
+    // processor, 1 decodes on the calling thread alone. Capped so that the
+    // decoding memory stays within the process's budget.
+    void setDecodingThreads(uint32_t threads);
     // Offset of the first valid chunk header with `tag` in the file's first
     // MiB; -1 when there is none; 0 also when the file cannot be read.
     virtual int64_t findChunkInFile(HvlFileStream& file, const std::string& tag);
@@ -119,9 +121,16 @@ private:
     bool extractEntry(HvlFileStream& archive, size_t index);
     bool extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path);
     bool walkContents(HvlFileStream& archive, bool write);
+    // Starts the block walk at the stream's position; a BlockWalkEnd made
+    // right after it ends the walk (workers joined), also on an exception.
+    void startWalk(HvlStream& archive);
+    // Hands out the next `count` decoded bytes of the walk into fileCrc and,
+    // when given, `out`. Throws HvlKVXAFileReadError, HvlKVXAFileWriteError,
+    // HvlSChunkError or std::bad_alloc.
+    void copyData(HvlStream* out, uint64_t count);
+    void publishProgress(uint64_t done);
     bool testEntry(HvlFileStream& archive, size_t index);
 
-    uint32_t buffersReady = 0;
     uint32_t enciphered = 0;
     std::string password;
     uint32_t useKeyFile = 0;
@@ -136,17 +145,19 @@ private:
     uint64_t totalSize = 0;
     std::vector<std::string> names;
     std::vector<kvxa::EntryRecord> entries;
-    uint32_t blockSize = kBlockSize;
-    std::unique_ptr<uint8_t[]> inBuffer;
-    std::unique_ptr<uint8_t[]> outBuffer;
-    BlockDecoder decoder;
+    uint32_t decodingThreads = 0;
+    uint32_t allocatedThreads = 0;
+    BlockPipeline pipeline;
+    BlockDecoder decoder;  // decodes on the walking thread when no worker does
+    const uint8_t* block = nullptr;
     ProgressCallback progressCallback = nullptr;
     MessageCallback messageCallback = nullptr;
     HvlCrc32 crc;
     uint32_t fileCrc = 0;
     uint32_t progressOn = 0;
     uint64_t progressTotal = 0;
-    uint64_t progressDone = 0;
+    uint64_t progressDone = 0;   // bytes handed out by the walk
+    uint64_t progressShown = 0;  // the last value published
     uint32_t outConsumed = 0;
     uint32_t outAvailable = 0;
     void* callbackContext = nullptr;

@@ -29,7 +29,9 @@ uint32_t* BlockDecoder::lzpPositionTable()
 int BlockDecoder::progress(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved)
 {
     if (!progressCallback) return 1;
-    return progressCallback(doneLow, doneHigh, tag, reserved, this);
+    const int result = progressCallback(doneLow, doneHigh, tag, reserved, this);
+    if (result == 0) stopRequested = true;
+    return result;
 }
 
 uint32_t BlockDecoder::decode(uint8_t* output, uint32_t outputCapacity, const uint8_t* body, uint32_t bodySize,
@@ -38,8 +40,9 @@ uint32_t BlockDecoder::decode(uint8_t* output, uint32_t outputCapacity, const ui
     progressBase = 0;
     progressTag = tag;
     malformed = false;
+    stopRequested = false;
     uint32_t produced = 0;
-    if (!decodeBlock(output, outputCapacity, body, bodySize, produced)) {
+    if (!decodeBlock(output, outputCapacity, body, bodySize, produced) || stopRequested) {
         malformed = true;
         return 0;
     }
@@ -108,12 +111,12 @@ bool BlockDecoder::runCodedStages(uint8_t* output, const uint8_t* body, const Co
     if (!flags.lzp) {
         if (!flags.bwt) return decodeModel(output, stream1, modelLength);
         std::unique_ptr<uint8_t[]> lastColumn(new uint8_t[modelLength]);
-        if (!decodeModel(lastColumn.get(), stream1, modelLength)) return false;
+        if (!decodeModel(lastColumn.get(), stream1, modelLength) || stopRequested) return false;
         return bwt.invert(output, lastColumn.get(), modelLength, header.primaryIndex);
     }
 
     std::unique_ptr<uint8_t[]> modelOutput(new uint8_t[modelLength]);
-    if (!decodeModel(modelOutput.get(), stream1, modelLength)) return false;
+    if (!decodeModel(modelOutput.get(), stream1, modelLength) || stopRequested) return false;
     std::unique_ptr<uint8_t[]> inverted;
     const uint8_t* literals = modelOutput.get();
     if (flags.bwt) {

@@ -29,7 +29,8 @@ class HvlMemoryStream;
 
 class BlockDecoder {
 public:
-    // (done low, done high, tag, reserved, decoder) -> ignored result.
+    // (done low, done high, tag, reserved, decoder) -> 0 to stop decoding:
+    // the body then fails like a malformed one once the running stage ends.
     using ProgressCallback = int (*)(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved,
                                      BlockDecoder* decoder);
 
@@ -40,7 +41,8 @@ public:
     BlockDecoder& operator=(const BlockDecoder&) = delete;
     virtual ~BlockDecoder();
 
-    // Calls the callback with these values and this decoder; 1 without one.
+    // Calls the callback with these values and this decoder and returns its
+    // result; 1 without one. A result of 0 stops the current body.
     virtual int progress(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved);
 
     // Stage switches; every coded body overwrites them from its header.
@@ -97,4 +99,5 @@ private:
     uint32_t progressBase = 0;  // bytes produced by earlier channels of this body
     uint32_t progressTag = 0;   // passed through to the callback
     bool malformed = false;
+    bool stopRequested = false;  // the callback asked to stop this body
 };

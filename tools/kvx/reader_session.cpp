@@ -4,12 +4,13 @@
 #include "payload_file.h"
 
 ReaderSession::ReaderSession(const std::string& path, const KeyOptions& key, bool showProgress,
-                             const char* progressLabel)
+                             const char* progressLabel, uint32_t threads)
     : file(path)
 {
     openInput(input, path);
     std::optional<uint64_t> root = locateRoot(archive, input, "KVXA");
     if (!root) throw CommandError(path + ": no archive found (not a self-extractor or payload)");
+    archive.setDecodingThreads(threads);
     if (!archive.allocateBuffers()) throw CommandError("out of memory");
     archive.setCallbackContext(this);
     archive.setMessageCallback(&ReaderSession::onMessage);

@@ -15,7 +15,9 @@ public:
     // Opens `file` once, locates the archive in it and applies the key
     // options. Throws CommandError when it cannot be opened or holds no
     // archive.
-    ReaderSession(const std::string& file, const KeyOptions& key, bool showProgress, const char* progressLabel);
+    // `threads` decode blocks (0: one per processor).
+    ReaderSession(const std::string& file, const KeyOptions& key, bool showProgress, const char* progressLabel,
+                  uint32_t threads = 0);
 
     HvlKVXAFile& reader() { return archive; }
 

@@ -94,7 +94,7 @@ struct ProgressLog {
         auto* log = static_cast<ProgressLog*>(decoder->getCallbackContext());
         log->done.push_back(doneLow);
         log->tags.push_back(tag);
-        return 0;
+        return 1;
     }
 };
 
@@ -199,6 +199,28 @@ TEST(BlockDecoder, ProgressContinuesAcrossChannelsWithTheTag)
     log.done.clear();
     decodeBody(decoder, channel, 70000, 5);
     EXPECT_EQ(log.done, (std::vector<uint32_t>{70000}));
+}
+
+// A callback that answers 0 stops the body: it fails like a malformed one,
+// and the next body decodes normally again.
+TEST(BlockDecoder, ProgressAnswerZeroStopsTheBody)
+{
+    BlockDecoder decoder;
+    decoder.setProgressCallback([](uint32_t, uint32_t, uint32_t, uint32_t, BlockDecoder* self) {
+        return *static_cast<int*>(self->getCallbackContext());
+    });
+    int answer = 0;
+    decoder.setCallbackContext(&answer);
+    const Bytes body = runCodedBody({{'a', 39999}, {'b', 29999}}, 70000);
+    const Decoded stopped = decodeBody(decoder, body, 70000);
+    EXPECT_EQ(stopped.produced, 0u);
+    EXPECT_TRUE(stopped.malformed);
+    EXPECT_TRUE(stopped.guardIntact);
+
+    answer = 1;
+    const Decoded resumed = decodeBody(decoder, body, 70000);
+    EXPECT_EQ(resumed.produced, 70000u);
+    EXPECT_FALSE(resumed.malformed);
 }
 
 TEST(BlockDecoder, ProgressWithoutCallbackAndContext)
