@@ -4,13 +4,6 @@
 #include "core/errors.h"
 #include "core/stream.h"
 
-namespace {
-
-uint32_t low32(uint64_t v) { return static_cast<uint32_t>(v); }
-uint32_t high32(uint64_t v) { return static_cast<uint32_t>(v >> 32); }
-
-}  // namespace
-
 void HvlKVXAFile::startWalk(HvlStream& archive)
 {
     if (!allocateBuffers()) throw HvlKVXAFileReadError();
@@ -49,7 +42,7 @@ void HvlKVXAFile::publishProgress(uint64_t done)
 {
     if (!progressOn || done <= progressShown) return;
     progressShown = done;
-    progress(done, low32(progressTotal), high32(progressTotal));
+    progress(done, progressTotal);
 }
 
 // Registered on the decoder that works on the walking thread only, so its

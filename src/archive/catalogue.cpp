@@ -45,13 +45,13 @@ bool HvlKVXAFile::readArchiveHeader(HvlFileStream& archive, uint8_t header[kvxa:
     return true;
 }
 
-bool HvlKVXAFile::readEncipheredFlag(uint32_t& flag)
+bool HvlKVXAFile::readEncipheredFlag(bool& flag)
 {
     if (!archiveReady()) return false;
     try {
         uint8_t header[kvxa::kArchiveHeaderSize];
         if (!readArchiveHeader(*archiveFile, header)) return false;
-        flag = ArchiveHeader{header}.flags() & kvxa::kFlagEnciphered;
+        flag = (ArchiveHeader{header}.flags() & kvxa::kFlagEnciphered) != 0;
         return true;
     } catch (const HvlSChunkError&) {
     } catch (const HvlKVXAFileReadError&) {
@@ -125,7 +125,7 @@ bool HvlKVXAFile::loadCatalogue(HvlFileStream& archive)
         uint8_t bytes[kvxa::kArchiveHeaderSize];
         if (!readArchiveHeader(archive, bytes)) return false;
         ArchiveHeader header{bytes};
-        uint32_t archiveEnciphered = header.flags() & kvxa::kFlagEnciphered;
+        const bool archiveEnciphered = (header.flags() & kvxa::kFlagEnciphered) != 0;
         if (!enciphered && archiveEnciphered) {
             message(kMsgPasswordNeeded, std::string());
             return false;
@@ -162,7 +162,7 @@ bool HvlKVXAFile::loadCatalogue(HvlFileStream& archive)
             decodeTable(archive, findInfoChild(root, "IFDT"), header.tableSize(), table);
             parseEntries(table.data(), header.tableSize());
         }
-        catalogueLoaded = 1;
+        catalogueLoaded = true;
         return true;
     } catch (const HvlSChunkError&) {
     } catch (const HvlKVXAFileReadError&) {

@@ -72,7 +72,7 @@ bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
         if (!catalogueLoaded && !loadCatalogue(archive)) return false;
         if (!checkEntryNames()) return false;
         progressTotal = totalSize;
-        progressOn = 1;
+        progressOn = true;
         progressDone = 0;
         progressShown = 0;
 

@@ -43,11 +43,3 @@ bool HvlKVXAFile::passwordFromKeyFile()
 {
     return keyFilePassword(keyFilePath, password);
 }
-
-bool HvlKVXAFile::digestFile(uint8_t out[64], const std::string& path)
-{
-    Sha512 digest;
-    if (!digestInto(path, digest)) return false;
-    digest.copyState(out);
-    return true;
-}

@@ -17,9 +17,9 @@ HvlKVXAFile::HvlKVXAFile()
 
 HvlKVXAFile::~HvlKVXAFile() { releaseBuffers(); }
 
-int HvlKVXAFile::progress(uint64_t done, uint32_t a, uint32_t b)
+int HvlKVXAFile::progress(uint64_t done, uint64_t total)
 {
-    return progressCallback ? progressCallback(done, a, b, this) : 1;
+    return progressCallback ? progressCallback(done, total, this) : 1;
 }
 
 int HvlKVXAFile::message(uint32_t code, const std::string& argument)
@@ -72,7 +72,7 @@ void HvlKVXAFile::closeArchive()
 
 void HvlKVXAFile::dropCatalogue()
 {
-    catalogueLoaded = 0;
+    catalogueLoaded = false;
     catalogueEntries = 0;
     names.clear();
     entries.clear();
@@ -93,22 +93,14 @@ void HvlKVXAFile::setArchiveFile(HvlFileStream& file)
     dropCatalogue();
 }
 
-void HvlKVXAFile::setEnciphered(uint32_t flag) { enciphered = flag; }
+void HvlKVXAFile::setEnciphered(bool on) { enciphered = on; }
 void HvlKVXAFile::setPassword(const std::string& text) { password = text; }
-void HvlKVXAFile::setUseKeyFile(uint32_t flag) { useKeyFile = flag; }
+void HvlKVXAFile::setUseKeyFile(bool on) { useKeyFile = on; }
 void HvlKVXAFile::setKeyFilePath(const std::string& path) { keyFilePath = path; }
 void HvlKVXAFile::setPayloadOffset(uint64_t offset) { payloadOffset = offset; }
 void HvlKVXAFile::setDestination(const std::string& folder) { destination = folder; }
 
 bool HvlKVXAFile::openCatalogue() { return openArchive() && loadCatalogue(*archiveFile); }
-
-bool HvlKVXAFile::anyEntryExists()
-{
-    if (!ensureCatalogue()) return false;
-    for (const std::string& name : names)
-        if (pathExists(joinPath(destination, name))) return true;
-    return false;
-}
 
 uint64_t HvlKVXAFile::entryCount() { return ensureCatalogue() ? catalogueEntries : 0; }
 

@@ -24,8 +24,8 @@ class Sha512;
 
 class HvlKVXAFile {
 public:
-    // (bytes done, two values passed through, reader) -> ignored.
-    using ProgressCallback = int (*)(uint64_t done, uint32_t a, uint32_t b, HvlKVXAFile* reader);
+    // (bytes handed out, their total, reader) -> ignored.
+    using ProgressCallback = int (*)(uint64_t done, uint64_t total, HvlKVXAFile* reader);
     // (code, argument, reader) -> the answer to a question, else ignored.
     using MessageCallback = int (*)(uint32_t code, const std::string& argument, HvlKVXAFile* reader);
 
@@ -38,48 +38,46 @@ public:
     HvlKVXAFile(const HvlKVXAFile&) = delete;
     HvlKVXAFile& operator=(const HvlKVXAFile&) = delete;
 
-    virtual int progress(uint64_t done, uint32_t a, uint32_t b);
-    virtual int message(uint32_t code, const std::string& argument);
-    virtual bool passwordFromKeyFile();
-    virtual bool digestFile(uint8_t digest[64], const std::string& path);
-    virtual bool extractAll(HvlFileStream& archive);
-    virtual ~HvlKVXAFile();
+    int progress(uint64_t done, uint64_t total);
+    int message(uint32_t code, const std::string& argument);
+    bool passwordFromKeyFile();
+    bool extractAll(HvlFileStream& archive);
+    ~HvlKVXAFile();
     // The block buffers (and the decoding threads' decoders), allocated once
     // and kept for every walk; done by the first walk when not called.
-    virtual bool allocateBuffers();
-    virtual void releaseBuffers();
-    virtual bool openArchive();
-    virtual void closeArchive();
-    virtual void setProgressCallback(ProgressCallback callback);
-    virtual void setMessageCallback(MessageCallback callback);
+    bool allocateBuffers();
+    void releaseBuffers();
+    bool openArchive();
+    void closeArchive();
+    void setProgressCallback(ProgressCallback callback);
+    void setMessageCallback(MessageCallback callback);
     // The name of the archive's file in messages.
-    virtual void setArchivePath(const std::string& path);
+    void setArchivePath(const std::string& path);
     // The archive is read through `file`, opened by the caller and kept open
     // while the reader uses it; every operation seeks before it reads.
     void setArchiveFile(HvlFileStream& file);
-    virtual void setEnciphered(uint32_t flag);
-    virtual void setPassword(const std::string& text);
-    virtual void setUseKeyFile(uint32_t flag);
-    virtual void setKeyFilePath(const std::string& path);
+    void setEnciphered(bool on);
+    void setPassword(const std::string& text);
+    void setUseKeyFile(bool on);
+    void setKeyFilePath(const std::string& path);
     // Threads that decode blocks; 0 (the default) means one per logical
     // processor, 1 decodes on the calling thread alone. Capped so that the
     // decoding memory stays within the process's budget.
     void setDecodingThreads(uint32_t threads);
     // Offset of the first valid chunk header with `tag` in the file's first
     // MiB; -1 when there is none; 0 also when the file cannot be read.
-    virtual int64_t findChunkInFile(HvlFileStream& file, const std::string& tag);
-    virtual void setPayloadOffset(uint64_t offset);
-    virtual void setDestination(const std::string& folder);
-    virtual bool anyEntryExists();
-    virtual bool readEncipheredFlag(uint32_t& enciphered);
-    virtual bool extract();
-    virtual bool openCatalogue();
-    virtual bool loadCatalogue(HvlFileStream& archive);
-    virtual uint64_t entryCount();
-    virtual std::string entryName(uint32_t index);
-    virtual uint32_t entryAttributes(uint32_t index);
-    virtual uint64_t entryTime(uint32_t index);
-    virtual uint64_t entrySize(uint32_t index);
+    int64_t findChunkInFile(HvlFileStream& file, const std::string& tag);
+    void setPayloadOffset(uint64_t offset);
+    void setDestination(const std::string& folder);
+    bool readEncipheredFlag(bool& enciphered);
+    bool extract();
+    bool openCatalogue();
+    bool loadCatalogue(HvlFileStream& archive);
+    uint64_t entryCount();
+    std::string entryName(uint32_t index);
+    uint32_t entryAttributes(uint32_t index);
+    uint64_t entryTime(uint32_t index);
+    uint64_t entrySize(uint32_t index);
 
     // Free for the driver's use (the callbacks receive the reader).
     // Decodes every file's contents and checks its CRC-32 without writing
@@ -92,7 +90,7 @@ public:
     // caller can digest a key file once and pass the text as the password.
     bool keyFilePassword(const std::string& path, std::string& text);
     // Whether the loaded catalogue belongs to an enciphered archive.
-    bool catalogueEnciphered() const { return enciphered != 0; }
+    bool catalogueEnciphered() const { return enciphered; }
 
     void setCallbackContext(void* context) { callbackContext = context; }
     void* getCallbackContext() const { return callbackContext; }
@@ -131,9 +129,9 @@ private:
     void publishProgress(uint64_t done);
     bool testEntry(HvlFileStream& archive, size_t index);
 
-    uint32_t enciphered = 0;
+    bool enciphered = false;
     std::string password;
-    uint32_t useKeyFile = 0;
+    bool useKeyFile = false;
     uint64_t payloadOffset = 0;
     uint32_t archiveVersion = 0;
     std::string archivePath;
@@ -141,7 +139,7 @@ private:
     std::string destination;
     uint64_t catalogueEntries = 0;
     HvlFileStream* archiveFile = nullptr;  // borrowed
-    uint32_t catalogueLoaded = 0;
+    bool catalogueLoaded = false;
     uint64_t totalSize = 0;
     std::vector<std::string> names;
     std::vector<kvxa::EntryRecord> entries;
@@ -154,7 +152,7 @@ private:
     MessageCallback messageCallback = nullptr;
     HvlCrc32 crc;
     uint32_t fileCrc = 0;
-    uint32_t progressOn = 0;
+    bool progressOn = false;
     uint64_t progressTotal = 0;
     uint64_t progressDone = 0;   // bytes handed out by the walk
     uint64_t progressShown = 0;  // the last value published

@@ -39,11 +39,11 @@ public:
     BlockDecoder();
     BlockDecoder(const BlockDecoder&) = delete;
     BlockDecoder& operator=(const BlockDecoder&) = delete;
-    virtual ~BlockDecoder();
+    ~BlockDecoder();
 
     // Calls the callback with these values and this decoder and returns its
     // result; 1 without one. A result of 0 stops the current body.
-    virtual int progress(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved);
+    int progress(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved);
 
     // Stage switches; every coded body overwrites them from its header.
     void setLzp(int on) { flags.lzp = on != 0; }

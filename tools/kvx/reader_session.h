@@ -28,7 +28,7 @@ public:
 
 private:
     static int onMessage(uint32_t code, const std::string& argument, HvlKVXAFile* reader);
-    static int onProgress(uint64_t done, uint32_t totalLow, uint32_t totalHigh, HvlKVXAFile* reader);
+    static int onProgress(uint64_t done, uint64_t total, HvlKVXAFile* reader);
     std::string describe(uint32_t code, const std::string& argument) const;
 
     std::string file;
