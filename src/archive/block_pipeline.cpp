@@ -61,7 +61,15 @@ struct BlockPipeline::Slot {
     std::unique_ptr<uint8_t[]> decoded;  // the block's bytes
     uint32_t bodyBytes = 0;
     uint32_t produced = 0;
-    BlockFailure failure = BlockFailure::kNone;
+    bool failed = false;
+    ReaderFailure failure{ReadFailure::kBlockUndecodable};
+    bool outOfMemory = false;
+
+    void fail(ReadFailure reason, DecodeFailure decoderReason = DecodeFailure::kNone)
+    {
+        failed = true;
+        failure = ReaderFailure{reason, decoderReason};
+    }
     std::atomic<uint32_t> state{kSlotFree};
 };
 
@@ -125,7 +133,7 @@ void BlockPipeline::begin(HvlStream& archive, const std::string* key, BlockDecod
     consumerDecoder = &inlineDecoder;
     started = false;
     reading = true;
-    walkFailure = BlockFailure::kNone;
+    failedSlot = nullptr;
     blocksRead = 0;
     blocksTaken = 0;
     blocksClaimed.store(0);
@@ -135,8 +143,8 @@ void BlockPipeline::begin(HvlStream& archive, const std::string* key, BlockDecod
 
 const uint8_t* BlockPipeline::next(uint32_t& size)
 {
-    if (!allocated() || !stream) throw HvlKVXAFileReadError();
-    if (walkFailure != BlockFailure::kNone) raise(walkFailure);
+    if (!allocated() || !stream) throw ReaderFailure{ReadFailure::kBuffersUnavailable};
+    if (failedSlot) raise(*failedSlot);
     if (!started) {
         started = true;
         startWorkers();
@@ -147,10 +155,11 @@ const uint8_t* BlockPipeline::next(uint32_t& size)
     waitUntilDecoded(slot);
     ++blocksTaken;
     slot.state.store(kSlotFree);
-    if (slot.failure != BlockFailure::kNone) {
-        walkFailure = slot.failure;
+    if (slot.failed) {
+        // The slot is never refilled: reading stopped at it.
+        failedSlot = &slot;
         stopWorkers();
-        raise(walkFailure);
+        raise(slot);
     }
     size = slot.produced;
     return slot.decoded.get();
@@ -165,7 +174,7 @@ void BlockPipeline::fillSlots()
         Slot& slot = slots[blocksRead % slotCount];
         ++blocksRead;
         readBlock(slot);
-        if (slot.failure != BlockFailure::kNone) {
+        if (slot.failed) {
             // The stream's position is lost: nothing after it is read.
             reading = false;
             slot.state.store(kSlotDecoded);
@@ -183,13 +192,11 @@ void BlockPipeline::fillSlots()
 // size says where the next block starts; the body waits for a decoder.
 void BlockPipeline::readBlock(Slot& slot)
 {
-    slot.failure = BlockFailure::kNone;
+    slot.failed = false;
+    slot.outOfMemory = false;
     slot.produced = 0;
     uint8_t* header = slot.stored.get();
-    if (stream->read(header, kChunkHeaderSize) != kChunkHeaderSize) {
-        slot.failure = BlockFailure::kShortRead;
-        return;
-    }
+    if (stream->read(header, kChunkHeaderSize) != kChunkHeaderSize) return slot.fail(ReadFailure::kBlockCutShort);
     if (password) {
         PasswordCipher cipher;
         cipher.setPassword(0, *password);
@@ -207,28 +214,20 @@ void BlockPipeline::readBlock(Slot& slot)
         bodySize = block->bodySize();
         paddedSize = block->paddedSize();
     } catch (const HvlSChunkError&) {
-        slot.failure = BlockFailure::kBadHeader;
-        return;
+        return slot.fail(ReadFailure::kBlockHeaderInvalid);
     }
     // The format's limit: the stored image must fit the slot.
-    if (paddedSize > kBlockBufferSize - kChunkHeaderSize || bodySize > paddedSize) {
-        slot.failure = BlockFailure::kOversized;
-        return;
-    }
+    if (paddedSize > kBlockBufferSize - kChunkHeaderSize || bodySize > paddedSize)
+        return slot.fail(ReadFailure::kBlockTooLarge);
     const uint32_t storedBytes = static_cast<uint32_t>(paddedSize);
-    if (stream->read(header + kChunkHeaderSize, storedBytes) != storedBytes) {
-        slot.failure = BlockFailure::kShortRead;
-        return;
-    }
+    if (stream->read(header + kChunkHeaderSize, storedBytes) != storedBytes)
+        return slot.fail(ReadFailure::kBlockCutShort);
     slot.bodyBytes = static_cast<uint32_t>(bodySize);
 }
 
 void BlockPipeline::decodeBlock(Slot& slot, BlockDecoder& decoder)
 {
-    if (stopping.load()) {
-        slot.failure = BlockFailure::kStopped;
-        return;
-    }
+    if (stopping.load()) return slot.fail(ReadFailure::kBlockAbandoned);
     uint8_t* header = slot.stored.get();
     uint8_t* body = header + kChunkHeaderSize;
     try {
@@ -240,9 +239,11 @@ void BlockPipeline::decodeBlock(Slot& slot, BlockDecoder& decoder)
         }
         slot.produced = decoder.decode(slot.decoded.get(), kBlockBufferSize, body, slot.bodyBytes, slot.bodyBytes);
         if (decoder.lastBodyMalformed() || slot.produced > kBlockBufferSize)
-            slot.failure = stopping.load() ? BlockFailure::kStopped : BlockFailure::kUndecodable;
+            slot.fail(stopping.load() ? ReadFailure::kBlockAbandoned : ReadFailure::kBlockUndecodable,
+                      decoder.failure());
     } catch (const std::bad_alloc&) {
-        slot.failure = BlockFailure::kOutOfMemory;
+        slot.failed = true;
+        slot.outOfMemory = true;
     }
 }
 
@@ -311,14 +312,8 @@ int BlockPipeline::workerHook(uint32_t, uint32_t, uint32_t, uint32_t, BlockDecod
     return self->pipeline->stopping.load() ? 0 : 1;
 }
 
-void BlockPipeline::raise(BlockFailure failure)
+void BlockPipeline::raise(const Slot& slot)
 {
-    switch (failure) {
-        case BlockFailure::kBadHeader:
-            throw HvlSChunkError();
-        case BlockFailure::kOutOfMemory:
-            throw std::bad_alloc();
-        default:
-            throw HvlKVXAFileReadError();
-    }
+    if (slot.outOfMemory) throw std::bad_alloc();
+    throw slot.failure;
 }

@@ -16,21 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "archive/read_failure.h"
 #include "codec/block_decoder.h"
 #include "platform/decoding_threads.h"
 
 class HvlStream;
-
-// Why a block could not be handed out.
-enum class BlockFailure : uint8_t {
-    kNone,
-    kShortRead,    // the header or the body is cut off
-    kBadHeader,    // not a valid "KVXC" header (also a wrong password)
-    kOversized,    // stored image larger than the format allows
-    kUndecodable,  // the decoder refused the body
-    kOutOfMemory,  // the decoder's work space could not be allocated
-    kStopped,      // decoding abandoned because the walk ended
-};
 
 // How many workers decode and how many blocks are in flight.
 struct BlockPipelinePlan {
@@ -70,7 +60,8 @@ public:
     // plain archive. `inlineDecoder` decodes on the consumer's thread.
     void begin(HvlStream& archive, const std::string* password, BlockDecoder& inlineDecoder);
     // The next decoded block in stream order; `size` may be 0. Throws for the
-    // first failure: HvlKVXAFileReadError, HvlSChunkError or std::bad_alloc.
+    // first failure: ReaderFailure, or std::bad_alloc when a decoder had no
+    // memory.
     const uint8_t* next(uint32_t& size);
     // Ends the walk: stops and joins the workers. Safe to call twice.
     void end();
@@ -87,7 +78,7 @@ private:
     void waitUntilDecoded(const Slot& slot);
     static void workerMain(void* worker);
     static int workerHook(uint32_t, uint32_t, uint32_t, uint32_t, BlockDecoder* decoder);
-    [[noreturn]] static void raise(BlockFailure failure);
+    [[noreturn]] static void raise(const Slot& slot);
 
     std::unique_ptr<Slot[]> slots;
     uint32_t slotCount = 0;
@@ -101,7 +92,7 @@ private:
     BlockDecoder* consumerDecoder = nullptr;
     bool started = false;
     bool reading = false;
-    BlockFailure walkFailure = BlockFailure::kNone;  // raised again by every later next()
+    const Slot* failedSlot = nullptr;  // raised again by every later next()
     uint64_t blocksRead = 0;
     uint64_t blocksTaken = 0;
     std::unique_ptr<HvlSemaphore> queued;   // one post per block for the workers

@@ -1,12 +1,11 @@
 // The block walk: decoded blocks taken in stream order from the pipeline
 // and handed out by copyData, with the progress published as they go.
 #include "archive/kvxa_file.h"
-#include "core/errors.h"
 #include "core/stream.h"
 
 void HvlKVXAFile::startWalk(HvlStream& archive)
 {
-    if (!allocateBuffers()) throw HvlKVXAFileReadError();
+    if (!allocateBuffers()) throw ReaderFailure{ReadFailure::kBuffersUnavailable};
     pipeline.begin(archive, enciphered ? &password : nullptr, decoder);
     block = nullptr;
     outConsumed = 0;
@@ -27,7 +26,7 @@ void HvlKVXAFile::copyData(HvlStream* out, uint64_t count)
         if (n > count) n = static_cast<uint32_t>(count);
         const uint8_t* bytes = block + outConsumed;
         fileCrc = crc.update(bytes, n, fileCrc);
-        if (out && out->write(bytes, n) != n) throw HvlKVXAFileWriteError();
+        if (out && out->write(bytes, n) != n) throw ReaderFailure{ReadFailure::kOutputWriteFailed};
         count -= n;
         outConsumed += n;
         outAvailable -= n;

@@ -2,7 +2,6 @@
 // accessors of the reader.
 #include "archive/kvxa_file.h"
 
-#include "archive/message_codes.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -27,6 +26,12 @@ int HvlKVXAFile::message(uint32_t code, const std::string& argument)
     return messageCallback ? messageCallback(code, argument, this) : 0;
 }
 
+bool HvlKVXAFile::fail(ReadFailure reason, const std::string& argument)
+{
+    message(messageCodeFor(reason), argument);
+    return false;
+}
+
 bool HvlKVXAFile::allocateBuffers()
 {
     const uint32_t threads = decodingThreads != 0 ? decodingThreads : logicalProcessorCount();
@@ -49,18 +54,14 @@ void HvlKVXAFile::setDecodingThreads(uint32_t threads) { decodingThreads = threa
 bool HvlKVXAFile::archiveReady()
 {
     if (archiveFile && archiveFile->isOpen()) return true;
-    message(kMsgCannotOpenFile, archivePath);
-    return false;
+    return fail(ReadFailure::kArchiveNotOpen, archivePath);
 }
 
 bool HvlKVXAFile::openArchive()
 {
     closeArchive();
     if (!archiveReady()) return false;
-    if (!archiveFile->seek(payloadOffset)) {
-        message(kMsgCannotReadArchive, archivePath);
-        return false;
-    }
+    if (!archiveFile->seek(payloadOffset)) return fail(ReadFailure::kArchiveUnreadable, archivePath);
     return true;
 }
 

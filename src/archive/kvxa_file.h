@@ -2,8 +2,9 @@
 // payload offset), how to get the password and where to extract, it reads
 // the catalogue, answers questions about the entries and extracts them all.
 // Errors, notices and questions reach the driver through the message
-// callback (codes in archive/message_codes.h); nothing is thrown out of it
-// except allocation failure.
+// callback (codes in archive/message_codes.h; failures are named by a
+// ReadFailure and mapped to their code in one place); nothing is thrown out
+// of it except allocation failure.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,10 @@
 
 #include "archive/archive_format.h"
 #include "archive/block_pipeline.h"
+#include "archive/read_failure.h"
 #include "codec/block_decoder.h"
 #include "core/crc32.h"
+#include "core/errors.h"
 
 class HvlStream;
 class HvlFileStream;
@@ -104,6 +107,12 @@ private:
     static int decoderHook(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved,
                            BlockDecoder* decoder);
 
+    // Reports the failure with its message code; always false.
+    bool fail(ReadFailure reason, const std::string& argument);
+    // Runs `step`; a ReaderFailure or a chunk error it throws is reported
+    // (naming the archive) and gives false.
+    template <class Step>
+    bool guarded(Step&& step);
     bool archiveReady();
     bool attachRoot(HvlSChunk& root, HvlFileStream& archive);
     HvlSChunk* findInfoChild(HvlSChunk& root, const char* tag);
@@ -123,8 +132,7 @@ private:
     // right after it ends the walk (workers joined), also on an exception.
     void startWalk(HvlStream& archive);
     // Hands out the next `count` decoded bytes of the walk into fileCrc and,
-    // when given, `out`. Throws HvlKVXAFileReadError, HvlKVXAFileWriteError,
-    // HvlSChunkError or std::bad_alloc.
+    // when given, `out`. Throws ReaderFailure or std::bad_alloc.
     void copyData(HvlStream* out, uint64_t count);
     void publishProgress(uint64_t done);
     bool testEntry(HvlFileStream& archive, size_t index);
@@ -160,3 +168,16 @@ private:
     uint32_t outAvailable = 0;
     void* callbackContext = nullptr;
 };
+
+template <class Step>
+bool HvlKVXAFile::guarded(Step&& step)
+{
+    try {
+        return step();
+    } catch (const ReaderFailure& failure) {
+        return fail(failure.reason,
+                    failure.reason == ReadFailure::kOutputWriteFailed ? std::string() : archivePath);
+    } catch (const HvlSChunkError&) {
+        return fail(ReadFailure::kChunkTreeDamaged, archivePath);
+    }
+}

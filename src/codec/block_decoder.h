@@ -6,8 +6,9 @@
 // coded channels, each optionally delta-coded, spread with a stride equal to
 // the channel count.
 //
-// Malformed bodies fail as a whole: `decode` returns 0 and
-// `lastBodyMalformed()` is true. That covers an unknown body type (top level
+// Malformed bodies fail as a whole: `decode` returns 0 and `failure()` says
+// which check refused the body (`lastBodyMalformed()` that one did). That
+// covers an unknown body type (top level
 // or inside channels; the reader treats any undecodable block as damage),
 // sizes passing the end of the body, output sizes beyond the caller's
 // capacity, channels that do not tile their output exactly, a model run or
@@ -26,6 +27,21 @@
 #include <memory>
 
 class HvlMemoryStream;
+
+// Which check refused the last body.
+enum class DecodeFailure : uint8_t {
+    kNone,
+    kBodyTooShort,         // shorter than its header
+    kUnknownType,
+    kSizesPastBody,        // stored bytes or coded streams pass the body's end
+    kOutputTooLarge,       // more output than the caller's capacity
+    kModelLengthMismatch,  // model output does not fit the stages' sizes
+    kPrimaryIndexTooLarge,
+    kModelStreamDamaged,
+    kLzpStreamDamaged,
+    kChannelsDamaged,      // layout or a channel's body
+    kStopped,              // the progress callback asked to stop
+};
 
 class BlockDecoder {
 public:
@@ -53,7 +69,8 @@ public:
     // `outputCapacity` bytes. Returns the number of bytes produced; 0 with
     // lastBodyMalformed() set when the body cannot be decoded.
     uint32_t decode(uint8_t* output, uint32_t outputCapacity, const uint8_t* body, uint32_t bodySize, uint32_t tag);
-    bool lastBodyMalformed() const { return malformed; }
+    DecodeFailure failure() const { return failureReason; }
+    bool lastBodyMalformed() const { return failureReason != DecodeFailure::kNone; }
 
     void setProgressCallback(ProgressCallback callback) { progressCallback = callback; }
     void setCallbackContext(void* context) { callbackContext = context; }
@@ -98,6 +115,9 @@ private:
     void* callbackContext = nullptr;
     uint32_t progressBase = 0;  // bytes produced by earlier channels of this body
     uint32_t progressTag = 0;   // passed through to the callback
-    bool malformed = false;
+    // Records the first reason of the body and returns false.
+    bool reject(DecodeFailure why);
+
+    DecodeFailure failureReason = DecodeFailure::kNone;
     bool stopRequested = false;  // the callback asked to stop this body
 };

@@ -201,8 +201,14 @@ TEST(BlockPipelineStop, EndOfStreamIsAReadError)
         uint32_t size = 0;
         pipeline.next(size);
         pipeline.next(size);
-        EXPECT_THROW(pipeline.next(size), HvlKVXAFileReadError);
-        EXPECT_THROW(pipeline.next(size), HvlKVXAFileReadError);
+        for (int again = 0; again < 2; ++again) {
+            try {
+                pipeline.next(size);
+                ADD_FAILURE() << "no failure past the end";
+            } catch (const ReaderFailure& failure) {
+                EXPECT_EQ(failure.reason, ReadFailure::kBlockCutShort);
+            }
+        }
     }
 }
 

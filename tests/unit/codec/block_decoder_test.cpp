@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -214,7 +215,7 @@ TEST(BlockDecoder, ProgressAnswerZeroStopsTheBody)
     const Bytes body = runCodedBody({{'a', 39999}, {'b', 29999}}, 70000);
     const Decoded stopped = decodeBody(decoder, body, 70000);
     EXPECT_EQ(stopped.produced, 0u);
-    EXPECT_TRUE(stopped.malformed);
+    EXPECT_EQ(decoder.failure(), DecodeFailure::kStopped);
     EXPECT_TRUE(stopped.guardIntact);
 
     answer = 1;
@@ -322,4 +323,36 @@ TEST(BlockDecoder, MalformedBodiesFailInBounds)
         EXPECT_FALSE(next.malformed);
         EXPECT_EQ(next.output, (Bytes{7, 8, 9}));
     }
+}
+
+// The failure names the check that refused the body; inside channels, the
+// channel's own reason wins.
+TEST(BlockDecoder, FailureNamesTheCheck)
+{
+    const std::map<std::string, DecodeFailure> expected = {
+        {"empty body", DecodeFailure::kBodyTooShort},
+        {"unknown type", DecodeFailure::kUnknownType},
+        {"stored size past the body", DecodeFailure::kSizesPastBody},
+        {"stream 1 past the body", DecodeFailure::kSizesPastBody},
+        {"output size past the capacity", DecodeFailure::kOutputTooLarge},
+        {"model length short of the output without LZP", DecodeFailure::kModelLengthMismatch},
+        {"primary index at the length", DecodeFailure::kPrimaryIndexTooLarge},
+        {"model run past the output", DecodeFailure::kModelStreamDamaged},
+        {"LZP match without context", DecodeFailure::kLzpStreamDamaged},
+        {"nested channels", DecodeFailure::kChannelsDamaged},
+        {"malformed coded channel", DecodeFailure::kLzpStreamDamaged},
+    };
+    BlockDecoder decoder;
+    size_t checked = 0;
+    for (const MalformedBody& c : malformedBodies()) {
+        const auto reason = expected.find(c.what);
+        if (reason == expected.end()) continue;
+        SCOPED_TRACE(c.what);
+        decodeBody(decoder, c.body, c.capacity);
+        EXPECT_EQ(decoder.failure(), reason->second);
+        ++checked;
+    }
+    EXPECT_EQ(checked, expected.size());
+    decodeBody(decoder, storedBody({1}), 1);
+    EXPECT_EQ(decoder.failure(), DecodeFailure::kNone);
 }
