@@ -119,6 +119,34 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"crc_mismatch_in_the_middle", 100, {250, 250, 250, 250, 250}, nullptr, 2}),
     [](const ::testing::TestParamInfo<WalkCase>& param) { return std::string(param.param.what); });
 
+// Enciphered blocks are deciphered by the workers with each block's own key;
+// a wrong password is still found by the catalogue, before any block.
+TEST(ParallelWalkKeys, EncipheredArchiveMatchesOneThread)
+{
+    const std::string archive = vectorPath("sfx/password.exe");
+    TempFolder temp;
+    std::map<std::string, std::vector<std::pair<uint32_t, std::string>>> errors;
+    for (const char* password : {"secret", "wrong"})
+        for (uint32_t threads : {1u, 4u}) {
+            SCOPED_TRACE(std::string(password) + " with " + std::to_string(threads));
+            LoggedReader reader;
+            reader.setDecodingThreads(threads);
+            const int64_t offset = reader.findChunkIn(archive, "KVXA");
+            ASSERT_GT(offset, 0);
+            const std::string folder = joinPath(temp.path(), password + std::to_string(threads));
+            reader.configure(archive, static_cast<uint64_t>(offset), folder);
+            reader.setEnciphered(true);
+            reader.setPassword(password);
+            EXPECT_EQ(reader.extract(), std::string(password) == "secret");
+            if (threads == 1)
+                errors[password] = reader.log.errors();
+            else
+                EXPECT_EQ(reader.log.errors(), errors[password]);
+        }
+    EXPECT_TRUE(errors["secret"].empty());
+    EXPECT_EQ(errors["wrong"], (std::vector<std::pair<uint32_t, std::string>>{{kMsgWrongPassword, ""}}));
+}
+
 TEST(BlockPipelinePlan, StaysWithinTheBudget)
 {
     const uint64_t mib = uint64_t{1} << 20;
