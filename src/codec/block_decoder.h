@@ -61,10 +61,6 @@ public:
     // result; 1 without one. A result of 0 stops the current body.
     int progress(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved);
 
-    // Stage switches; every coded body overwrites them from its header.
-    void setLzp(int on) { flags.lzp = on != 0; }
-    void setBwt(int on) { flags.bwt = on != 0; }
-
     // Decodes the body of `bodySize` bytes into `output`, which holds
     // `outputCapacity` bytes. Returns the number of bytes produced; 0 with
     // lastBodyMalformed() set when the body cannot be decoded.
