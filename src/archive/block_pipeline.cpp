@@ -249,18 +249,17 @@ void BlockPipeline::decodeBlock(Slot& slot, BlockDecoder& decoder)
 
 // Without a worker (none planned, or none could be started) the consumer
 // decodes every block itself.
-bool BlockPipeline::startWorkers()
+void BlockPipeline::startWorkers()
 {
     runningWorkers = 0;
-    if (plannedWorkers == 0) return false;
+    if (plannedWorkers == 0) return;
     queued.reset(new HvlSemaphore);
     decoded.reset(new HvlSemaphore);
-    if (!queued->ready() || !decoded->ready()) return false;
+    if (!queued->ready() || !decoded->ready()) return;
     for (uint32_t i = 0; i < plannedWorkers; ++i) {
         if (!workers[i].thread.start(workerMain, &workers[i])) break;
         ++runningWorkers;
     }
-    return runningWorkers > 0;
 }
 
 void BlockPipeline::stopWorkers()

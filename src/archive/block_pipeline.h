@@ -54,7 +54,6 @@ public:
     bool allocate(uint32_t threads);
     void release();
     bool allocated() const { return slotCount != 0; }
-    uint32_t workerCount() const { return plannedWorkers; }
 
     // Starts a walk at the stream's position. `password` is null for a
     // plain archive. `inlineDecoder` decodes on the consumer's thread.
@@ -73,7 +72,7 @@ private:
     void fillSlots();
     void readBlock(Slot& slot);
     void decodeBlock(Slot& slot, BlockDecoder& decoder);
-    bool startWorkers();
+    void startWorkers();
     void stopWorkers();
     void waitUntilDecoded(const Slot& slot);
     static void workerMain(void* worker);
