@@ -3,9 +3,7 @@
 #include <new>
 
 #include "archive/kvxa_file.h"
-#include "archive/message_codes.h"
 #include "core/chunk.h"
-#include "core/errors.h"
 #include "core/memory_stream.h"
 #include "crypto/password_cipher.h"
 #include "platform/file_stream.h"
@@ -16,7 +14,7 @@ using kvxa::ArchiveHeader;
 bool HvlKVXAFile::attachRoot(HvlSChunk& root, HvlFileStream& archive)
 {
     uint64_t size = archive.fileSize();
-    if (payloadOffset > size || !archive.seek(payloadOffset)) throw HvlKVXAFileReadError();
+    if (payloadOffset > size || !archive.seek(payloadOffset)) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
     return root.attach(&archive, payloadOffset, size - payloadOffset);
 }
 
@@ -26,38 +24,30 @@ HvlSChunk* HvlKVXAFile::findInfoChild(HvlSChunk& root, const char* tag)
 }
 
 // Reads the 80 "IARC" bytes as stored. False after a size or CRC message;
-// chunk and read errors are thrown to the caller.
+// chunk and read failures are thrown to the caller.
 bool HvlKVXAFile::readArchiveHeader(HvlFileStream& archive, uint8_t header[kvxa::kArchiveHeaderSize])
 {
     HvlSChunk root;
     attachRoot(root, archive);
     HvlSChunk* chunk = findInfoChild(root, "IARC");
-    if (!archive.seek(chunk->bodyOffset())) throw HvlKVXAFileReadError();
-    if (chunk->bodySize() != kvxa::kArchiveHeaderSize) {
-        message(kMsgBadHeaderSize, std::string());
-        return false;
-    }
-    if (archive.read(header, kvxa::kArchiveHeaderSize) != kvxa::kArchiveHeaderSize) throw HvlKVXAFileReadError();
-    if (crc.compute(header, kvxa::kArchiveHeaderSize) != chunk->bodyCrc()) {
-        message(kMsgHeaderDamaged, std::string());
-        return false;
-    }
+    if (!archive.seek(chunk->bodyOffset())) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
+    if (chunk->bodySize() != kvxa::kArchiveHeaderSize) return fail(ReadFailure::kHeaderSizeWrong, std::string());
+    if (archive.read(header, kvxa::kArchiveHeaderSize) != kvxa::kArchiveHeaderSize)
+        throw ReaderFailure{ReadFailure::kArchiveUnreadable};
+    if (crc.compute(header, kvxa::kArchiveHeaderSize) != chunk->bodyCrc())
+        return fail(ReadFailure::kHeaderCrcWrong, std::string());
     return true;
 }
 
-bool HvlKVXAFile::readEncipheredFlag(uint32_t& flag)
+bool HvlKVXAFile::readEncipheredFlag(bool& flag)
 {
     if (!archiveReady()) return false;
-    try {
+    return guarded([&] {
         uint8_t header[kvxa::kArchiveHeaderSize];
         if (!readArchiveHeader(*archiveFile, header)) return false;
-        flag = ArchiveHeader{header}.flags() & kvxa::kFlagEnciphered;
+        flag = (ArchiveHeader{header}.flags() & kvxa::kFlagEnciphered) != 0;
         return true;
-    } catch (const HvlSChunkError&) {
-    } catch (const HvlKVXAFileReadError&) {
-    }
-    message(kMsgCannotReadArchive, archivePath);
-    return false;
+    });
 }
 
 // Sizes must agree with each other and stay within kCatalogueLimit before
@@ -80,15 +70,15 @@ void HvlKVXAFile::decodeTable(HvlFileStream& archive, HvlSChunk* chunk, uint64_t
 {
     uint64_t fileSize = archive.fileSize();
     uint64_t start = chunk->bodyOffset();
-    if (start > fileSize) throw HvlKVXAFileReadError();
+    if (start > fileSize) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
     uint64_t mostBlocks = (fileSize - start) / kChunkHeaderSize;
-    if ((size + kBlockBufferSize - 1) / kBlockBufferSize > mostBlocks) throw HvlKVXAFileReadError();
+    if ((size + kBlockBufferSize - 1) / kBlockBufferSize > mostBlocks) throw ReaderFailure{ReadFailure::kCatalogueSizesInvalid};
 
-    if (!archive.seek(start)) throw HvlKVXAFileReadError();
-    outConsumed = 0;
-    outAvailable = 0;
+    if (!archive.seek(start)) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
     if (!out.allocate(size < 65536 ? static_cast<uint32_t>(size) : 65536)) throw std::bad_alloc();
-    copyData(&out, archive, size);
+    startWalk(archive);
+    BlockWalkEnd walkEnd(pipeline);
+    copyData(&out, size);
 }
 
 // `entryCount` records of a u32 length and that many bytes; each must fit.
@@ -96,10 +86,10 @@ void HvlKVXAFile::parseNames(const uint8_t* table, uint64_t size)
 {
     uint64_t at = 0;
     for (uint64_t i = 0; i < catalogueEntries; ++i) {
-        if (size - at < 4) throw HvlKVXAFileReadError();
+        if (size - at < 4) throw ReaderFailure{ReadFailure::kNamesDamaged};
         uint32_t length = kvxa::loadU32(table + at);
         at += 4;
-        if (length > size - at) throw HvlKVXAFileReadError();
+        if (length > size - at) throw ReaderFailure{ReadFailure::kNamesDamaged};
         names.emplace_back(reinterpret_cast<const char*>(table + at), length);
         at += length;
     }
@@ -109,7 +99,7 @@ void HvlKVXAFile::parseNames(const uint8_t* table, uint64_t size)
 void HvlKVXAFile::parseEntries(const uint8_t* table, uint64_t size)
 {
     size_t count = static_cast<size_t>(catalogueEntries);
-    if (size != static_cast<uint64_t>(count) * kvxa::kEntryRecordSize) throw HvlKVXAFileReadError();
+    if (size != static_cast<uint64_t>(count) * kvxa::kEntryRecordSize) throw ReaderFailure{ReadFailure::kEntryTableDamaged};
     entries.resize(count);
     for (size_t k = 0; k < kvxa::kEntryRecordSize; ++k) {
         const uint8_t* plane = table + k * count;
@@ -121,32 +111,23 @@ bool HvlKVXAFile::loadCatalogue(HvlFileStream& archive)
 {
     dropCatalogue();
     if (useKeyFile && !passwordFromKeyFile()) return false;
-    try {
+    const bool loaded = guarded([&] {
         uint8_t bytes[kvxa::kArchiveHeaderSize];
         if (!readArchiveHeader(archive, bytes)) return false;
         ArchiveHeader header{bytes};
-        uint32_t archiveEnciphered = header.flags() & kvxa::kFlagEnciphered;
-        if (!enciphered && archiveEnciphered) {
-            message(kMsgPasswordNeeded, std::string());
-            return false;
-        }
+        const bool archiveEnciphered = (header.flags() & kvxa::kFlagEnciphered) != 0;
+        if (!enciphered && archiveEnciphered) return fail(ReadFailure::kPasswordNeeded, std::string());
         enciphered = archiveEnciphered;
         if (enciphered) {
             PasswordCipher cipher;
             cipher.setPassword(0, password);
             cipher.decrypt(bytes + kvxa::kEncipheredHeaderStart,
                            kvxa::kArchiveHeaderSize - kvxa::kEncipheredHeaderStart);
-            if (header.passwordCheck() != 0) {
-                message(kMsgWrongPassword, std::string());
-                return false;
-            }
+            if (header.passwordCheck() != 0) return fail(ReadFailure::kPasswordWrong, std::string());
         }
         archiveVersion = header.version();
-        if (archiveVersion > kvxa::kCurrentVersion) {
-            message(kMsgNewerVersion, std::string());
-            return false;
-        }
-        if (!catalogueSizesFit(header)) throw HvlKVXAFileReadError();
+        if (archiveVersion > kvxa::kCurrentVersion) return fail(ReadFailure::kVersionTooNew, std::string());
+        if (!catalogueSizesFit(header)) throw ReaderFailure{ReadFailure::kCatalogueSizesInvalid};
         catalogueEntries = header.entryCount();
         totalSize = header.totalSize();
 
@@ -162,13 +143,12 @@ bool HvlKVXAFile::loadCatalogue(HvlFileStream& archive)
             decodeTable(archive, findInfoChild(root, "IFDT"), header.tableSize(), table);
             parseEntries(table.data(), header.tableSize());
         }
-        catalogueLoaded = 1;
         return true;
-    } catch (const HvlSChunkError&) {
-    } catch (const HvlKVXAFileReadError&) {
-    } catch (const HvlKVXAFileWriteError&) {
+    });
+    if (!loaded) {
+        dropCatalogue();
+        return false;
     }
-    dropCatalogue();
-    message(kMsgCannotReadArchive, archivePath);
-    return false;
+    catalogueLoaded = true;
+    return true;
 }

@@ -4,7 +4,6 @@
 #include "archive/kvxa_file.h"
 #include "archive/message_codes.h"
 #include "core/chunk.h"
-#include "core/errors.h"
 #include "platform/file_stream.h"
 #include "platform/file_stream_replacement.h"
 #include "platform/file_system.h"
@@ -46,10 +45,7 @@ bool HvlKVXAFile::extract()
 bool HvlKVXAFile::checkEntryNames()
 {
     for (const std::string& name : names)
-        if (!isSafeEntryName(name)) {
-            message(kMsgUnsafeEntryName, name);
-            return false;
-        }
+        if (!isSafeEntryName(name)) return fail(ReadFailure::kUnsafeEntryName, name);
     return true;
 }
 
@@ -67,31 +63,25 @@ bool HvlKVXAFile::test()
 // every entry, a test only decodes and checks the files' CRC-32 values.
 bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
 {
-    try {
-        if (!archive.seek(payloadOffset)) throw HvlKVXAFileReadError();
+    return guarded([&] {
+        if (!archive.seek(payloadOffset)) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
         if (!catalogueLoaded && !loadCatalogue(archive)) return false;
         if (!checkEntryNames()) return false;
         progressTotal = totalSize;
-        progressOn = 1;
+        progressOn = true;
         progressDone = 0;
+        progressShown = 0;
 
         HvlSChunk root;
         attachRoot(root, archive);
         HvlSChunk* data = root.findChild("KVXA")->findChild("DATA");
-        if (!archive.seek(data->bodyOffset())) throw HvlKVXAFileReadError();
-        outConsumed = 0;
-        outAvailable = 0;
+        if (!archive.seek(data->bodyOffset())) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
+        startWalk(archive);
+        BlockWalkEnd walkEnd(pipeline);
         for (size_t i = 0; i < entries.size(); ++i)
             if (!(write ? extractEntry(archive, i) : testEntry(archive, i))) return false;
         return true;
-    } catch (const HvlSChunkError&) {
-        message(kMsgCannotReadArchive, archivePath);
-    } catch (const HvlKVXAFileReadError&) {
-        message(kMsgCannotReadArchive, archivePath);
-    } catch (const HvlKVXAFileWriteError&) {
-        message(kMsgCannotWriteFile, std::string());
-    }
-    return false;
+    });
 }
 
 bool HvlKVXAFile::testEntry(HvlFileStream& archive, size_t index)
@@ -99,11 +89,8 @@ bool HvlKVXAFile::testEntry(HvlFileStream& archive, size_t index)
     const kvxa::EntryRecord& entry = entries[index];
     if (entry.isFolder()) return true;
     fileCrc = 0;
-    copyData(nullptr, archive, entry.size());
-    if (fileCrc != entry.crc()) {
-        message(kMsgCrcMismatch, names[index]);
-        return false;
-    }
+    copyData(nullptr, entry.size());
+    if (fileCrc != entry.crc()) return fail(ReadFailure::kCrcMismatch, names[index]);
     return true;
 }
 
@@ -114,19 +101,13 @@ bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
     std::string path = joinPath(destination, name);
     if (size_t linked = linkedPrefixLength(destination, name)) {
         bool atFile = linked == name.size() && !entry.isFolder();
-        message(atFile ? kMsgCannotOpenFile : kMsgCannotCreateFolder, joinPath(destination, name.substr(0, linked)));
-        return false;
+        return fail(atFile ? ReadFailure::kOutputNotOpen : ReadFailure::kFolderNotCreated,
+                    joinPath(destination, name.substr(0, linked)));
     }
     std::string parent = directoryOf(path);
-    if (!parent.empty() && !createFolderTree(parent)) {
-        message(kMsgCannotCreateFolder, parent);
-        return false;
-    }
+    if (!parent.empty() && !createFolderTree(parent)) return fail(ReadFailure::kFolderNotCreated, parent);
     if (entry.isFolder()) {
-        if (!createFolderTree(path)) {
-            message(kMsgCannotCreateFolder, path);
-            return false;
-        }
+        if (!createFolderTree(path)) return fail(ReadFailure::kFolderNotCreated, path);
         setAttributes(makeAbsolute(path), entry.attributes() & kAppliedAttributes);
         return true;
     }
@@ -146,22 +127,13 @@ bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
 bool HvlKVXAFile::extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path)
 {
     HvlReplacementFile replacement(path);
-    if (!replacement.create()) {
-        message(kMsgCannotOpenFile, path);
-        return false;
-    }
+    if (!replacement.create()) return fail(ReadFailure::kOutputNotOpen, path);
     HvlFileStream& file = replacement.stream();
     fileCrc = 0;
-    copyData(&file, archive, entry.size());
-    if (fileCrc != entry.crc()) {
-        message(kMsgCrcMismatch, path);
-        return false;
-    }
+    copyData(&file, entry.size());
+    if (fileCrc != entry.crc()) return fail(ReadFailure::kCrcMismatch, path);
     file.setLastWriteTime(entry.lastWriteTime());
     file.setAttributes(entry.attributes() & kAppliedAttributes);
-    if (!replacement.commit()) {
-        message(kMsgCannotOpenFile, path);
-        return false;
-    }
+    if (!replacement.commit()) return fail(ReadFailure::kOutputNotOpen, path);
     return true;
 }

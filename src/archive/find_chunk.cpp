@@ -4,34 +4,29 @@
 #include <memory>
 
 #include "archive/kvxa_file.h"
-#include "archive/message_codes.h"
 #include "core/chunk.h"
-#include "core/errors.h"
 #include "platform/file_stream.h"
 
 int64_t HvlKVXAFile::findChunkInFile(HvlFileStream& file, const std::string& tag)
 {
     const uint64_t scanLimit = 0x100000;
     if (!file.isOpen()) {
-        message(kMsgCannotOpenFile, file.name());
+        fail(ReadFailure::kArchiveNotOpen, file.name());
         return 0;
     }
-    try {
-        uint64_t size = file.fileSize();
-        uint32_t n = static_cast<uint32_t>(size < scanLimit ? size : scanLimit);
-        if (n < kChunkHeaderSize) return 0;
-        if (tag.size() < 4) return -1;
-        std::unique_ptr<uint8_t[]> head(new uint8_t[n]);
-        if (!file.seek(0) || file.read(head.get(), n) != n) throw HvlKVXAFileReadError();
-        for (uint32_t i = 0; i + kChunkHeaderSize <= n; ++i) {
-            uint8_t* at = head.get() + i;
-            if (std::memcmp(at, tag.data(), 4) == 0 && isValidChunkHeader(at)) return i;
-        }
-        return -1;
-    } catch (const HvlSChunkError&) {
-    } catch (const HvlKVXAFileReadError&) {
+    uint64_t size = file.fileSize();
+    uint32_t n = static_cast<uint32_t>(size < scanLimit ? size : scanLimit);
+    if (n < kChunkHeaderSize) return 0;
+    if (tag.size() < 4) return -1;
+    std::unique_ptr<uint8_t[]> head(new uint8_t[n]);
+    if (!file.seek(0) || file.read(head.get(), n) != n) {
+        // The reader's own archive path is named, as the driver expects.
+        fail(ReadFailure::kArchiveUnreadable, archivePath);
+        return 0;
     }
-    // The reader's own archive path is named, as the driver expects.
-    message(kMsgCannotReadArchive, archivePath);
-    return 0;
+    for (uint32_t i = 0; i + kChunkHeaderSize <= n; ++i) {
+        uint8_t* at = head.get() + i;
+        if (std::memcmp(at, tag.data(), 4) == 0 && isValidChunkHeader(at)) return i;
+    }
+    return -1;
 }

@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "archive/kvxa_file.h"
-#include "archive/message_codes.h"
 #include "crypto/sha512.h"
 #include "platform/file_stream.h"
 
@@ -11,19 +10,13 @@
 bool HvlKVXAFile::digestInto(const std::string& path, Sha512& digest)
 {
     HvlFileStream file;
-    if (!file.open(path, HvlFileStream::kReadDiskFile)) {
-        message(kMsgCannotOpenFile, path);
-        return false;
-    }
+    if (!file.open(path, HvlFileStream::kReadDiskFile)) return fail(ReadFailure::kKeyFileNotOpen, path);
     const uint32_t pieceSize = 65536;
     std::unique_ptr<uint8_t[]> piece(new uint8_t[pieceSize]);
     digest.reset();
     for (uint64_t remaining = file.fileSize(); remaining > 0;) {
         uint32_t want = remaining < pieceSize ? static_cast<uint32_t>(remaining) : pieceSize;
-        if (file.read(piece.get(), want) != want) {
-            message(kMsgCannotReadArchive, path);
-            return false;
-        }
+        if (file.read(piece.get(), want) != want) return fail(ReadFailure::kKeyFileUnreadable, path);
         digest.update(piece.get(), want);
         remaining -= want;
     }
@@ -42,12 +35,4 @@ bool HvlKVXAFile::keyFilePassword(const std::string& path, std::string& text)
 bool HvlKVXAFile::passwordFromKeyFile()
 {
     return keyFilePassword(keyFilePath, password);
-}
-
-bool HvlKVXAFile::digestFile(uint8_t out[64], const std::string& path)
-{
-    Sha512 digest;
-    if (!digestInto(path, digest)) return false;
-    digest.copyState(out);
-    return true;
 }

@@ -2,20 +2,23 @@
 // accessors of the reader.
 #include "archive/kvxa_file.h"
 
-#include <new>
-
-#include "archive/message_codes.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
-HvlKVXAFile::HvlKVXAFile() { allocateBuffers(); }
+#include "platform/decoding_threads.h"
+
+HvlKVXAFile::HvlKVXAFile()
+{
+    decoder.setProgressCallback(decoderHook);
+    decoder.setCallbackContext(this);
+}
 
 HvlKVXAFile::~HvlKVXAFile() { releaseBuffers(); }
 
-int HvlKVXAFile::progress(uint64_t done, uint32_t a, uint32_t b)
+int HvlKVXAFile::progress(uint64_t done, uint64_t total)
 {
-    return progressCallback ? progressCallback(done, a, b, this) : 1;
+    return progressCallback ? progressCallback(done, total, this) : 1;
 }
 
 int HvlKVXAFile::message(uint32_t code, const std::string& argument)
@@ -23,45 +26,42 @@ int HvlKVXAFile::message(uint32_t code, const std::string& argument)
     return messageCallback ? messageCallback(code, argument, this) : 0;
 }
 
+bool HvlKVXAFile::fail(ReadFailure reason, const std::string& argument)
+{
+    message(messageCodeFor(reason), argument);
+    return false;
+}
+
 bool HvlKVXAFile::allocateBuffers()
 {
-    inBuffer.reset(new (std::nothrow) uint8_t[kBlockBufferSize]);
-    outBuffer.reset(new (std::nothrow) uint8_t[kBlockBufferSize]);
-    if (!inBuffer || !outBuffer) {
-        inBuffer.reset();
-        outBuffer.reset();
-        buffersReady = 0;
-        return false;
-    }
-    buffersReady = 1;
-    decoder.setProgressCallback(decoderHook);
-    decoder.setCallbackContext(this);
+    const uint32_t threads = decodingThreads != 0 ? decodingThreads : logicalProcessorCount();
+    if (pipeline.allocated() && allocatedThreads == threads) return true;
+    allocatedThreads = 0;
+    if (!pipeline.allocate(threads)) return false;
+    allocatedThreads = threads;
     return true;
 }
 
 void HvlKVXAFile::releaseBuffers()
 {
     closeArchive();
-    inBuffer.reset();
-    outBuffer.reset();
-    buffersReady = 0;
+    pipeline.release();
+    allocatedThreads = 0;
 }
+
+void HvlKVXAFile::setDecodingThreads(uint32_t threads) { decodingThreads = threads; }
 
 bool HvlKVXAFile::archiveReady()
 {
     if (archiveFile && archiveFile->isOpen()) return true;
-    message(kMsgCannotOpenFile, archivePath);
-    return false;
+    return fail(ReadFailure::kArchiveNotOpen, archivePath);
 }
 
 bool HvlKVXAFile::openArchive()
 {
     closeArchive();
     if (!archiveReady()) return false;
-    if (!archiveFile->seek(payloadOffset)) {
-        message(kMsgCannotReadArchive, archivePath);
-        return false;
-    }
+    if (!archiveFile->seek(payloadOffset)) return fail(ReadFailure::kArchiveUnreadable, archivePath);
     return true;
 }
 
@@ -73,7 +73,7 @@ void HvlKVXAFile::closeArchive()
 
 void HvlKVXAFile::dropCatalogue()
 {
-    catalogueLoaded = 0;
+    catalogueLoaded = false;
     catalogueEntries = 0;
     names.clear();
     entries.clear();
@@ -94,22 +94,14 @@ void HvlKVXAFile::setArchiveFile(HvlFileStream& file)
     dropCatalogue();
 }
 
-void HvlKVXAFile::setEnciphered(uint32_t flag) { enciphered = flag; }
+void HvlKVXAFile::setEnciphered(bool on) { enciphered = on; }
 void HvlKVXAFile::setPassword(const std::string& text) { password = text; }
-void HvlKVXAFile::setUseKeyFile(uint32_t flag) { useKeyFile = flag; }
+void HvlKVXAFile::setUseKeyFile(bool on) { useKeyFile = on; }
 void HvlKVXAFile::setKeyFilePath(const std::string& path) { keyFilePath = path; }
 void HvlKVXAFile::setPayloadOffset(uint64_t offset) { payloadOffset = offset; }
 void HvlKVXAFile::setDestination(const std::string& folder) { destination = folder; }
 
 bool HvlKVXAFile::openCatalogue() { return openArchive() && loadCatalogue(*archiveFile); }
-
-bool HvlKVXAFile::anyEntryExists()
-{
-    if (!ensureCatalogue()) return false;
-    for (const std::string& name : names)
-        if (pathExists(joinPath(destination, name))) return true;
-    return false;
-}
 
 uint64_t HvlKVXAFile::entryCount() { return ensureCatalogue() ? catalogueEntries : 0; }
 

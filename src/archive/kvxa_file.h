@@ -2,8 +2,9 @@
 // payload offset), how to get the password and where to extract, it reads
 // the catalogue, answers questions about the entries and extracts them all.
 // Errors, notices and questions reach the driver through the message
-// callback (codes in archive/message_codes.h); nothing is thrown out of it
-// except allocation failure.
+// callback (codes in archive/message_codes.h; failures are named by a
+// ReadFailure and mapped to their code in one place); nothing is thrown out
+// of it except allocation failure.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,11 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/block_pipeline.h"
+#include "archive/read_failure.h"
 #include "codec/block_decoder.h"
 #include "core/crc32.h"
+#include "core/errors.h"
 
 class HvlStream;
 class HvlFileStream;
@@ -23,61 +27,60 @@ class Sha512;
 
 class HvlKVXAFile {
 public:
-    // (bytes done, two values passed through, reader) -> ignored.
-    using ProgressCallback = int (*)(uint64_t done, uint32_t a, uint32_t b, HvlKVXAFile* reader);
+    // (bytes handed out, their total, reader) -> ignored.
+    using ProgressCallback = int (*)(uint64_t done, uint64_t total, HvlKVXAFile* reader);
     // (code, argument, reader) -> the answer to a question, else ignored.
     using MessageCallback = int (*)(uint32_t code, const std::string& argument, HvlKVXAFile* reader);
 
-    static constexpr uint32_t kBlockSize = 0x400000;
     // A block's stored image and its decoded length must each fit this.
-    static constexpr uint32_t kBlockBufferSize = kBlockSize + 1056;
+    static constexpr uint32_t kBlockBufferSize = BlockPipeline::kBlockBufferSize;
+    // Progress is published at least this often while bytes are handed out.
+    static constexpr uint32_t kProgressStep = 65536;
 
     HvlKVXAFile();
     HvlKVXAFile(const HvlKVXAFile&) = delete;
     HvlKVXAFile& operator=(const HvlKVXAFile&) = delete;
 
-    virtual int progress(uint64_t done, uint32_t a, uint32_t b);
-    virtual int message(uint32_t code, const std::string& argument);
-    virtual bool passwordFromKeyFile();
-    virtual bool digestFile(uint8_t digest[64], const std::string& path);
-    virtual bool extractAll(HvlFileStream& archive);
-    // Hands out the next `count` decoded bytes of the block walk into fileCrc
-    // and, when given, `out`. Throws HvlKVXAFileReadError, HvlKVXAFileWriteError
-    // or HvlSChunkError.
-    virtual void copyData(HvlStream* out, HvlStream& archive, uint64_t count);
-    // Reads, deciphers and decodes the "KVXC" chunk at the stream's position.
-    virtual void decodeNextBlock(HvlStream& archive);
-    virtual ~HvlKVXAFile();
-    virtual bool allocateBuffers();
-    virtual void releaseBuffers();
-    virtual bool openArchive();
-    virtual void closeArchive();
-    virtual void setProgressCallback(ProgressCallback callback);
-    virtual void setMessageCallback(MessageCallback callback);
+    int progress(uint64_t done, uint64_t total);
+    int message(uint32_t code, const std::string& argument);
+    bool passwordFromKeyFile();
+    bool extractAll(HvlFileStream& archive);
+    ~HvlKVXAFile();
+    // The block buffers (and the decoding threads' decoders), allocated once
+    // and kept for every walk; done by the first walk when not called.
+    bool allocateBuffers();
+    void releaseBuffers();
+    bool openArchive();
+    void closeArchive();
+    void setProgressCallback(ProgressCallback callback);
+    void setMessageCallback(MessageCallback callback);
     // The name of the archive's file in messages.
-    virtual void setArchivePath(const std::string& path);
+    void setArchivePath(const std::string& path);
     // The archive is read through `file`, opened by the caller and kept open
     // while the reader uses it; every operation seeks before it reads.
     void setArchiveFile(HvlFileStream& file);
-    virtual void setEnciphered(uint32_t flag);
-    virtual void setPassword(const std::string& text);
-    virtual void setUseKeyFile(uint32_t flag);
-    virtual void setKeyFilePath(const std::string& path);
+    void setEnciphered(bool on);
+    void setPassword(const std::string& text);
+    void setUseKeyFile(bool on);
+    void setKeyFilePath(const std::string& path);
+    // Threads that decode blocks; 0 (the default) means one per logical
+    // processor, 1 decodes on the calling thread alone. Capped so that the
+    // decoding memory stays within the process's budget.
+    void setDecodingThreads(uint32_t threads);
     // Offset of the first valid chunk header with `tag` in the file's first
     // MiB; -1 when there is none; 0 also when the file cannot be read.
-    virtual int64_t findChunkInFile(HvlFileStream& file, const std::string& tag);
-    virtual void setPayloadOffset(uint64_t offset);
-    virtual void setDestination(const std::string& folder);
-    virtual bool anyEntryExists();
-    virtual bool readEncipheredFlag(uint32_t& enciphered);
-    virtual bool extract();
-    virtual bool openCatalogue();
-    virtual bool loadCatalogue(HvlFileStream& archive);
-    virtual uint64_t entryCount();
-    virtual std::string entryName(uint32_t index);
-    virtual uint32_t entryAttributes(uint32_t index);
-    virtual uint64_t entryTime(uint32_t index);
-    virtual uint64_t entrySize(uint32_t index);
+    int64_t findChunkInFile(HvlFileStream& file, const std::string& tag);
+    void setPayloadOffset(uint64_t offset);
+    void setDestination(const std::string& folder);
+    bool readEncipheredFlag(bool& enciphered);
+    bool extract();
+    bool openCatalogue();
+    bool loadCatalogue(HvlFileStream& archive);
+    uint64_t entryCount();
+    std::string entryName(uint32_t index);
+    uint32_t entryAttributes(uint32_t index);
+    uint64_t entryTime(uint32_t index);
+    uint64_t entrySize(uint32_t index);
 
     // Free for the driver's use (the callbacks receive the reader).
     // Decodes every file's contents and checks its CRC-32 without writing
@@ -90,7 +93,7 @@ public:
     // caller can digest a key file once and pass the text as the password.
     bool keyFilePassword(const std::string& path, std::string& text);
     // Whether the loaded catalogue belongs to an enciphered archive.
-    bool catalogueEnciphered() const { return enciphered != 0; }
+    bool catalogueEnciphered() const { return enciphered; }
 
     void setCallbackContext(void* context) { callbackContext = context; }
     void* getCallbackContext() const { return callbackContext; }
@@ -104,6 +107,12 @@ private:
     static int decoderHook(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved,
                            BlockDecoder* decoder);
 
+    // Reports the failure with its message code; always false.
+    bool fail(ReadFailure reason, const std::string& argument);
+    // Runs `step`; a ReaderFailure or a chunk error it throws is reported
+    // (naming the archive) and gives false.
+    template <class Step>
+    bool guarded(Step&& step);
     bool archiveReady();
     bool attachRoot(HvlSChunk& root, HvlFileStream& archive);
     HvlSChunk* findInfoChild(HvlSChunk& root, const char* tag);
@@ -119,12 +128,18 @@ private:
     bool extractEntry(HvlFileStream& archive, size_t index);
     bool extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path);
     bool walkContents(HvlFileStream& archive, bool write);
+    // Starts the block walk at the stream's position; a BlockWalkEnd made
+    // right after it ends the walk (workers joined), also on an exception.
+    void startWalk(HvlStream& archive);
+    // Hands out the next `count` decoded bytes of the walk into fileCrc and,
+    // when given, `out`. Throws ReaderFailure or std::bad_alloc.
+    void copyData(HvlStream* out, uint64_t count);
+    void publishProgress(uint64_t done);
     bool testEntry(HvlFileStream& archive, size_t index);
 
-    uint32_t buffersReady = 0;
-    uint32_t enciphered = 0;
+    bool enciphered = false;
     std::string password;
-    uint32_t useKeyFile = 0;
+    bool useKeyFile = false;
     uint64_t payloadOffset = 0;
     uint32_t archiveVersion = 0;
     std::string archivePath;
@@ -132,22 +147,37 @@ private:
     std::string destination;
     uint64_t catalogueEntries = 0;
     HvlFileStream* archiveFile = nullptr;  // borrowed
-    uint32_t catalogueLoaded = 0;
+    bool catalogueLoaded = false;
     uint64_t totalSize = 0;
     std::vector<std::string> names;
     std::vector<kvxa::EntryRecord> entries;
-    uint32_t blockSize = kBlockSize;
-    std::unique_ptr<uint8_t[]> inBuffer;
-    std::unique_ptr<uint8_t[]> outBuffer;
-    BlockDecoder decoder;
+    uint32_t decodingThreads = 0;
+    uint32_t allocatedThreads = 0;
+    BlockPipeline pipeline;
+    BlockDecoder decoder;  // decodes on the walking thread when no worker does
+    const uint8_t* block = nullptr;
     ProgressCallback progressCallback = nullptr;
     MessageCallback messageCallback = nullptr;
     HvlCrc32 crc;
     uint32_t fileCrc = 0;
-    uint32_t progressOn = 0;
+    bool progressOn = false;
     uint64_t progressTotal = 0;
-    uint64_t progressDone = 0;
+    uint64_t progressDone = 0;   // bytes handed out by the walk
+    uint64_t progressShown = 0;  // the last value published
     uint32_t outConsumed = 0;
     uint32_t outAvailable = 0;
     void* callbackContext = nullptr;
 };
+
+template <class Step>
+bool HvlKVXAFile::guarded(Step&& step)
+{
+    try {
+        return step();
+    } catch (const ReaderFailure& failure) {
+        return fail(failure.reason,
+                    failure.reason == ReadFailure::kOutputWriteFailed ? std::string() : archivePath);
+    } catch (const HvlSChunkError&) {
+        return fail(ReadFailure::kChunkTreeDamaged, archivePath);
+    }
+}

@@ -29,7 +29,9 @@ uint32_t* BlockDecoder::lzpPositionTable()
 int BlockDecoder::progress(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved)
 {
     if (!progressCallback) return 1;
-    return progressCallback(doneLow, doneHigh, tag, reserved, this);
+    const int result = progressCallback(doneLow, doneHigh, tag, reserved, this);
+    if (result == 0) stopRequested = true;
+    return result;
 }
 
 uint32_t BlockDecoder::decode(uint8_t* output, uint32_t outputCapacity, const uint8_t* body, uint32_t bodySize,
@@ -37,40 +39,49 @@ uint32_t BlockDecoder::decode(uint8_t* output, uint32_t outputCapacity, const ui
 {
     progressBase = 0;
     progressTag = tag;
-    malformed = false;
+    failureReason = DecodeFailure::kNone;
+    stopRequested = false;
     uint32_t produced = 0;
-    if (!decodeBlock(output, outputCapacity, body, bodySize, produced)) {
-        malformed = true;
-        return 0;
-    }
-    return produced;
+    const bool decoded = decodeBlock(output, outputCapacity, body, bodySize, produced);
+    if (stopRequested) failureReason = DecodeFailure::kStopped;
+    if (!decoded && failureReason == DecodeFailure::kNone) failureReason = DecodeFailure::kChannelsDamaged;
+    return failureReason == DecodeFailure::kNone ? produced : 0;
+}
+
+bool BlockDecoder::reject(DecodeFailure why)
+{
+    if (failureReason == DecodeFailure::kNone) failureReason = why;
+    return false;
 }
 
 bool BlockDecoder::decodeBlock(uint8_t* output, uint32_t capacity, const uint8_t* body, uint32_t bodySize,
                                uint32_t& produced)
 {
-    if (bodySize < 4) return false;
+    if (bodySize < 4) return reject(DecodeFailure::kBodyTooShort);
     switch (loadU32(body)) {
         case kBodyStored:
             return decodeStored(output, capacity, body, bodySize, produced);
         case kBodyCoded:
             return decodeCoded(output, capacity, body, bodySize, produced);
         case kBodyChannels:
-            if (bodySize < kChannelsHeaderSize) return false;
-            return decodeChannels(output, capacity, body + kChannelsHeaderSize, bodySize - kChannelsHeaderSize,
-                                  loadU32(body + kChannelCountOffset), produced);
+            if (bodySize < kChannelsHeaderSize) return reject(DecodeFailure::kBodyTooShort);
+            if (!decodeChannels(output, capacity, body + kChannelsHeaderSize, bodySize - kChannelsHeaderSize,
+                                loadU32(body + kChannelCountOffset), produced))
+                return reject(DecodeFailure::kChannelsDamaged);
+            return true;
         default:
             // Not decodable: the reader treats it like any other damaged block.
-            return false;
+            return reject(DecodeFailure::kUnknownType);
     }
 }
 
 bool BlockDecoder::decodeStored(uint8_t* output, uint32_t capacity, const uint8_t* body, uint32_t bodySize,
                                 uint32_t& produced)
 {
-    if (bodySize < kStoredHeaderSize) return false;
+    if (bodySize < kStoredHeaderSize) return reject(DecodeFailure::kBodyTooShort);
     const uint32_t size = loadU32(body + kStoredSizeOffset);
-    if (size > bodySize - kStoredHeaderSize || size > capacity) return false;
+    if (size > bodySize - kStoredHeaderSize) return reject(DecodeFailure::kSizesPastBody);
+    if (size > capacity) return reject(DecodeFailure::kOutputTooLarge);
     if (size) std::memcpy(output, body + kStoredHeaderSize, size);
     produced = size;
     return true;
@@ -79,19 +90,22 @@ bool BlockDecoder::decodeStored(uint8_t* output, uint32_t capacity, const uint8_
 bool BlockDecoder::decodeCoded(uint8_t* output, uint32_t capacity, const uint8_t* body, uint32_t bodySize,
                                uint32_t& produced)
 {
-    if (bodySize < kCodedHeaderSize) return false;
+    if (bodySize < kCodedHeaderSize) return reject(DecodeFailure::kBodyTooShort);
     const CodedHeader header = readCodedHeader(body);
     const uint32_t streamBytes = bodySize - kCodedHeaderSize;
-    if (header.stream1Length > streamBytes || header.stream2Length > streamBytes - header.stream1Length) return false;
-    if (header.outputSize > capacity) return false;
+    if (header.stream1Length > streamBytes || header.stream2Length > streamBytes - header.stream1Length)
+        return reject(DecodeFailure::kSizesPastBody);
+    if (header.outputSize > capacity) return reject(DecodeFailure::kOutputTooLarge);
 
     flags = unpackFlags(header.flags);
     params = unpackParams(header.params);
     // Without LZP the model output is the block; with it, the literals can
     // never outnumber the output bytes. Either way every buffer is bounded
     // by the caller's capacity.
-    if (flags.lzp ? header.modelLength > header.outputSize : header.modelLength != header.outputSize) return false;
-    if (flags.bwt && header.modelLength != 0 && header.primaryIndex >= header.modelLength) return false;
+    if (flags.lzp ? header.modelLength > header.outputSize : header.modelLength != header.outputSize)
+        return reject(DecodeFailure::kModelLengthMismatch);
+    if (flags.bwt && header.modelLength != 0 && header.primaryIndex >= header.modelLength)
+        return reject(DecodeFailure::kPrimaryIndexTooLarge);
 
     if (!runCodedStages(output, body, header)) return false;
     produced = header.outputSize;
@@ -105,24 +119,30 @@ bool BlockDecoder::runCodedStages(uint8_t* output, const uint8_t* body, const Co
     stream1.attachBuffer(stream1Bytes, header.stream1Length);
     const uint32_t modelLength = header.modelLength;
 
+    // A stop asked for during the model stage ends the body right after it.
     if (!flags.lzp) {
-        if (!flags.bwt) return decodeModel(output, stream1, modelLength);
+        if (!flags.bwt) return decodeModel(output, stream1, modelLength) || reject(DecodeFailure::kModelStreamDamaged);
         std::unique_ptr<uint8_t[]> lastColumn(new uint8_t[modelLength]);
-        if (!decodeModel(lastColumn.get(), stream1, modelLength)) return false;
-        return bwt.invert(output, lastColumn.get(), modelLength, header.primaryIndex);
+        if (!decodeModel(lastColumn.get(), stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
+        if (stopRequested) return reject(DecodeFailure::kStopped);
+        return bwt.invert(output, lastColumn.get(), modelLength, header.primaryIndex) ||
+               reject(DecodeFailure::kPrimaryIndexTooLarge);
     }
 
     std::unique_ptr<uint8_t[]> modelOutput(new uint8_t[modelLength]);
-    if (!decodeModel(modelOutput.get(), stream1, modelLength)) return false;
+    if (!decodeModel(modelOutput.get(), stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
+    if (stopRequested) return reject(DecodeFailure::kStopped);
     std::unique_ptr<uint8_t[]> inverted;
     const uint8_t* literals = modelOutput.get();
     if (flags.bwt) {
         inverted.reset(new uint8_t[modelLength]);
-        if (!bwt.invert(inverted.get(), modelOutput.get(), modelLength, header.primaryIndex)) return false;
+        if (!bwt.invert(inverted.get(), modelOutput.get(), modelLength, header.primaryIndex))
+            return reject(DecodeFailure::kPrimaryIndexTooLarge);
         literals = inverted.get();
     }
 
     HvlMemoryStream stream2;
     stream2.attachBuffer(stream1Bytes + header.stream1Length, header.stream2Length);
-    return decodeLzp(output, literals, modelLength, stream2, header.outputSize);
+    return decodeLzp(output, literals, modelLength, stream2, header.outputSize) ||
+           reject(DecodeFailure::kLzpStreamDamaged);
 }

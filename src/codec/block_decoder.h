@@ -6,8 +6,9 @@
 // coded channels, each optionally delta-coded, spread with a stride equal to
 // the channel count.
 //
-// Malformed bodies fail as a whole: `decode` returns 0 and
-// `lastBodyMalformed()` is true. That covers an unknown body type (top level
+// Malformed bodies fail as a whole: `decode` returns 0 and `failure()` says
+// which check refused the body (`lastBodyMalformed()` that one did). That
+// covers an unknown body type (top level
 // or inside channels; the reader treats any undecodable block as damage),
 // sizes passing the end of the body, output sizes beyond the caller's
 // capacity, channels that do not tile their output exactly, a model run or
@@ -27,9 +28,25 @@
 
 class HvlMemoryStream;
 
+// Which check refused the last body.
+enum class DecodeFailure : uint8_t {
+    kNone,
+    kBodyTooShort,         // shorter than its header
+    kUnknownType,
+    kSizesPastBody,        // stored bytes or coded streams pass the body's end
+    kOutputTooLarge,       // more output than the caller's capacity
+    kModelLengthMismatch,  // model output does not fit the stages' sizes
+    kPrimaryIndexTooLarge,
+    kModelStreamDamaged,
+    kLzpStreamDamaged,
+    kChannelsDamaged,      // layout or a channel's body
+    kStopped,              // the progress callback asked to stop
+};
+
 class BlockDecoder {
 public:
-    // (done low, done high, tag, reserved, decoder) -> ignored result.
+    // (done low, done high, tag, reserved, decoder) -> 0 to stop decoding:
+    // the body then fails like a malformed one once the running stage ends.
     using ProgressCallback = int (*)(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved,
                                      BlockDecoder* decoder);
 
@@ -38,20 +55,18 @@ public:
     BlockDecoder();
     BlockDecoder(const BlockDecoder&) = delete;
     BlockDecoder& operator=(const BlockDecoder&) = delete;
-    virtual ~BlockDecoder();
+    ~BlockDecoder();
 
-    // Calls the callback with these values and this decoder; 1 without one.
-    virtual int progress(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved);
-
-    // Stage switches; every coded body overwrites them from its header.
-    void setLzp(int on) { flags.lzp = on != 0; }
-    void setBwt(int on) { flags.bwt = on != 0; }
+    // Calls the callback with these values and this decoder and returns its
+    // result; 1 without one. A result of 0 stops the current body.
+    int progress(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved);
 
     // Decodes the body of `bodySize` bytes into `output`, which holds
     // `outputCapacity` bytes. Returns the number of bytes produced; 0 with
     // lastBodyMalformed() set when the body cannot be decoded.
     uint32_t decode(uint8_t* output, uint32_t outputCapacity, const uint8_t* body, uint32_t bodySize, uint32_t tag);
-    bool lastBodyMalformed() const { return malformed; }
+    DecodeFailure failure() const { return failureReason; }
+    bool lastBodyMalformed() const { return failureReason != DecodeFailure::kNone; }
 
     void setProgressCallback(ProgressCallback callback) { progressCallback = callback; }
     void setCallbackContext(void* context) { callbackContext = context; }
@@ -96,5 +111,9 @@ private:
     void* callbackContext = nullptr;
     uint32_t progressBase = 0;  // bytes produced by earlier channels of this body
     uint32_t progressTag = 0;   // passed through to the callback
-    bool malformed = false;
+    // Records the first reason of the body and returns false.
+    bool reject(DecodeFailure why);
+
+    DecodeFailure failureReason = DecodeFailure::kNone;
+    bool stopRequested = false;  // the callback asked to stop this body
 };

@@ -30,7 +30,7 @@ bool prepareReader(HvlKVXAFile& reader)
     reader.setProgressCallback(recordProgress);
     reader.setMessageCallback(showMessage);
     if (!locateProgramArchive(reader)) return false;
-    if (keyMode != kKeyNone) reader.setEnciphered(1);
+    if (keyMode != kKeyNone) reader.setEnciphered(true);
     if (keyMode == kKeyPassword) reader.setPassword(enteredPassword);
     // The key file was hashed once by the key check; its digest is the password.
     if (keyMode == kKeyFile) reader.setPassword(keyFilePassword);
@@ -84,9 +84,9 @@ void extractionThreadMain(uintptr_t)
     PostMessageA(window, WM_COMMAND, kShowCompleted, 0);
 }
 
-int recordProgress(uint64_t done, uint32_t totalLow, uint32_t totalHigh, HvlKVXAFile*)
+int recordProgress(uint64_t done, uint64_t total, HvlKVXAFile*)
 {
-    reportedProgress.publish(done, totalLow | static_cast<uint64_t>(totalHigh) << 32);
+    reportedProgress.publish(done, total);
     return 1;
 }
 

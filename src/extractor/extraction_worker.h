@@ -27,7 +27,7 @@ void extractionThreadMain(uintptr_t unused);
 
 // The reader's progress callback: publishes (done, total) to the progress
 // bar. The total arrives as its low and high halves.
-int recordProgress(uint64_t done, uint32_t totalLow, uint32_t totalHigh, HvlKVXAFile* reader);
+int recordProgress(uint64_t done, uint64_t total, HvlKVXAFile* reader);
 
 // The reader's message callback: shows the code's text, if any, owned by the
 // main window. Answers 0, so existing files are always overwritten.

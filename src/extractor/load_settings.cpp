@@ -23,7 +23,7 @@ bool readSettings(HvlKVXAFile& reader, HvlFileStream& file, SfxSettings& setting
 
 // Whether the archive behind the settings needs a key; its header's faults
 // reach the user through showMessage.
-bool readArchiveFlag(HvlKVXAFile& reader, uint32_t& enciphered)
+bool readArchiveFlag(HvlKVXAFile& reader, bool& enciphered)
 {
     reader.setProgressCallback(recordProgress);
     reader.setMessageCallback(showMessage);
@@ -40,7 +40,6 @@ bool loadSettings()
 bool loadSettingsFrom(const std::string& path, const std::string& programFiles)
 {
     if (!programFile.open(path, HvlFileStream::kReadExisting)) return false;
-    // Several MiB of block buffers: never on the stack.
     std::unique_ptr<HvlKVXAFile> reader(new HvlKVXAFile);
     SfxSettings settings;
     if (!readSettings(*reader, programFile, settings)) return false;
@@ -49,9 +48,9 @@ bool loadSettingsFrom(const std::string& path, const std::string& programFiles)
     // The texts are needed before the archive check: its messages use them.
     sfxSettings = settings;
     defaultDestination = settings.texts[TXT_DEFAULT_DESTINATION];
-    uint32_t flags = 0;
-    if (!readArchiveFlag(*reader, flags)) return false;
-    archiveEnciphered = flags & 1;
+    bool enciphered = false;
+    if (!readArchiveFlag(*reader, enciphered)) return false;
+    archiveEnciphered = enciphered ? 1 : 0;
     keyMode = kKeyNone;
     enteredPassword.clear();
     enteredKeyFile.clear();

@@ -4,8 +4,11 @@
 // exception machinery (the unwinder's registry of frame tables, the
 // emergency exception pool, per-thread exception state) calls nine of its
 // functions. Linking the whole layer for them costs the stub about 30 KiB;
-// these stand-ins do the same on the system's own primitives. The stub's
-// threads never exit before the process, so key destructors are not run.
+// these stand-ins do the same on the system's own primitives. Key
+// destructors are not run: the window's worker threads never exit before
+// the process, and a block decoding worker, which ends with its walk, gets
+// a key's value only when an exception is thrown on it (out of memory),
+// which leaves a few bytes behind.
 #include <pthread.h>
 #include <windows.h>
 

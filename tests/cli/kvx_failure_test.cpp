@@ -117,8 +117,12 @@ TEST(KvxFailures, DamageIsReportedNotExtractedAsSuccess)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = packed.damaged(c.name, c.at, 0x10);
-        expectFailure({"test", path}, c.cause);
-        expectFailure({"extract", path, "-o", packed.work.path() + "/out-" + c.name}, c.cause);
+        for (const char* threads : {"1", "4"}) {
+            SCOPED_TRACE(threads);
+            expectFailure({"test", path, "-j", threads}, c.cause);
+            expectFailure({"extract", path, "-j", threads, "-o", packed.work.path() + "/out" + threads + c.name},
+                          c.cause);
+        }
     }
 }
 
@@ -262,7 +266,7 @@ TEST(KvxFailures, UsageErrorsExitWithTwo)
 {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {}, {"frobnicate"}, {"pack"}, {"list"}, {"extract", "x.exe"}, {"pack", "a", "-o", "b", "--block-size", "0"},
-             {"pack", "a", "-o", "b", "--level", "ultra"}, {"test", "x", "-p", "a", "-k", "b"}}) {
+             {"pack", "a", "-o", "b", "--level", "ultra"}, {"test", "x", "-p", "a", "-k", "b"}, {"test", "x", "-j", "0"}, {"extract", "x", "-o", "y", "-j", "many"}}) {
         CommandResult r = runKvx(args);
         EXPECT_EQ(r.exitCode, 2) << r.output;
     }

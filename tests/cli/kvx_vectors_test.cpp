@@ -74,13 +74,15 @@ TEST(KvxVectors, ListTestAndExtractMatchTheManifests)
             EXPECT_EQ(entries[i]["crc"].asUint64(), expected[i]["crc"].asUint64());
         }
 
-        args = {"test", archive};
-        args.insert(args.end(), key.begin(), key.end());
-        CommandResult tested = runKvx(args);
-        EXPECT_EQ(tested.exitCode, 0) << tested.output;
+        for (const char* threads : {"1", "4"}) {
+            args = {"test", archive, "-j", threads};
+            args.insert(args.end(), key.begin(), key.end());
+            CommandResult tested = runKvx(args);
+            EXPECT_EQ(tested.exitCode, 0) << tested.output;
+        }
 
         TempFolder out;
-        args = {"extract", archive, "-o", out.path()};
+        args = {"extract", archive, "-j", "4", "-o", out.path()};
         args.insert(args.end(), key.begin(), key.end());
         CommandResult extracted = runKvx(args);
         ASSERT_EQ(extracted.exitCode, 0) << extracted.output;

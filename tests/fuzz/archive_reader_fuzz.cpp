@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HvlFileStream file;
     if (!file.open(scratchPath(), HvlFileStream::kReadExisting)) return 0;
     HvlKVXAFile reader;
+    // Half the inputs decode on a pool of workers, half on this thread.
+    reader.setDecodingThreads((size & 2) ? 3 : 1);
     if (!reader.allocateBuffers()) return 0;
     reader.setMessageCallback(ignoreMessage);
     int64_t at = reader.findChunkInFile(file, "KVXA");
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reader.setPayloadOffset(static_cast<uint64_t>(at));
     // Odd inputs also try a password, so the enciphered paths are reached.
     if (size & 1) {
-        reader.setEnciphered(1);
+        reader.setEnciphered(true);
         reader.setPassword("secret");
     }
     if (reader.openCatalogue()) {

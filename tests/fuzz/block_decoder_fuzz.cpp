@@ -25,7 +25,7 @@ uint32_t decodeWithCapacity(BlockDecoder& decoder, const uint8_t* body, uint32_t
 int countProgress(uint32_t, uint32_t, uint32_t, uint32_t, BlockDecoder* decoder)
 {
     ++*static_cast<uint32_t*>(decoder->getCallbackContext());
-    return 0;
+    return 1;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ void runList(const ReadCommand& command)
 
 void runTest(const ReadCommand& command)
 {
-    ReaderSession session(command.file, command.key, stderrIsTerminal(), "testing");
+    ReaderSession session(command.file, command.key, stderrIsTerminal(), "testing", command.threads);
     session.loadCatalogue();
     // test() closes the archive when done, which drops the catalogue.
     const uint64_t entries = session.reader().entryCount();
@@ -101,7 +101,7 @@ void runTest(const ReadCommand& command)
 
 void runExtract(const ReadCommand& command)
 {
-    ReaderSession session(command.file, command.key, stderrIsTerminal(), "extracting");
+    ReaderSession session(command.file, command.key, stderrIsTerminal(), "extracting", command.threads);
     session.loadCatalogue();
     std::error_code ec;
     std::filesystem::create_directories(command.destination, ec);

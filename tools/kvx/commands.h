@@ -34,6 +34,7 @@ struct ReadCommand {
     KeyOptions key;
     std::string destination;  // extract only
     bool json = false;        // list only
+    uint32_t threads = 0;     // decoding threads, 0: one per processor
 };
 
 void runPack(const PackCommand& command);

@@ -19,6 +19,12 @@ CLI::Option* addKeyOptions(CLI::App* command, KeyOptions& key)
     return password;
 }
 
+void addThreadsOption(CLI::App* command, uint32_t& threads)
+{
+    command->add_option("-j,--jobs", threads, "threads that decode blocks (default: processors)")
+        ->check(CLI::Range(uint32_t(1), uint32_t(1024)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -53,11 +59,13 @@ int main(int argc, char** argv)
     auto* testCmd = app.add_subcommand("test", "decode everything and check every CRC-32");
     testCmd->add_option("FILE", test.file)->required();
     auto* testPassword = addKeyOptions(testCmd, test.key);
+    addThreadsOption(testCmd, test.threads);
 
     auto* extractCmd = app.add_subcommand("extract", "unpack into a folder");
     extractCmd->add_option("FILE", extract.file)->required();
     extractCmd->add_option("-o,--output", extract.destination, "destination folder")->required();
     auto* extractPassword = addKeyOptions(extractCmd, extract.key);
+    addThreadsOption(extractCmd, extract.threads);
 
     auto* infoCmd = app.add_subcommand("info", "print the settings as a configuration file");
     infoCmd->add_option("FILE", info.file)->required();

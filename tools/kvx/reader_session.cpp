@@ -4,12 +4,13 @@
 #include "payload_file.h"
 
 ReaderSession::ReaderSession(const std::string& path, const KeyOptions& key, bool showProgress,
-                             const char* progressLabel)
+                             const char* progressLabel, uint32_t threads)
     : file(path)
 {
     openInput(input, path);
     std::optional<uint64_t> root = locateRoot(archive, input, "KVXA");
     if (!root) throw CommandError(path + ": no archive found (not a self-extractor or payload)");
+    archive.setDecodingThreads(threads);
     if (!archive.allocateBuffers()) throw CommandError("out of memory");
     archive.setCallbackContext(this);
     archive.setMessageCallback(&ReaderSession::onMessage);
@@ -21,11 +22,11 @@ ReaderSession::ReaderSession(const std::string& path, const KeyOptions& key, boo
     archive.setArchiveFile(input);
     archive.setPayloadOffset(*root);
     if (key.hasPassword) {
-        archive.setEnciphered(1);
+        archive.setEnciphered(true);
         archive.setPassword(key.password);
     } else if (!key.keyFile.empty()) {
-        archive.setEnciphered(1);
-        archive.setUseKeyFile(1);
+        archive.setEnciphered(true);
+        archive.setUseKeyFile(true);
         archive.setKeyFilePath(key.keyFile);
     }
 }
@@ -50,10 +51,10 @@ int ReaderSession::onMessage(uint32_t code, const std::string& argument, HvlKVXA
     return 0;
 }
 
-int ReaderSession::onProgress(uint64_t done, uint32_t totalLow, uint32_t totalHigh, HvlKVXAFile* reader)
+int ReaderSession::onProgress(uint64_t done, uint64_t total, HvlKVXAFile* reader)
 {
     auto* self = static_cast<ReaderSession*>(reader->getCallbackContext());
-    self->progress->update(done, static_cast<uint64_t>(totalHigh) << 32 | totalLow);
+    self->progress->update(done, total);
     return 1;
 }
 

@@ -15,7 +15,9 @@ public:
     // Opens `file` once, locates the archive in it and applies the key
     // options. Throws CommandError when it cannot be opened or holds no
     // archive.
-    ReaderSession(const std::string& file, const KeyOptions& key, bool showProgress, const char* progressLabel);
+    // `threads` decode blocks (0: one per processor).
+    ReaderSession(const std::string& file, const KeyOptions& key, bool showProgress, const char* progressLabel,
+                  uint32_t threads = 0);
 
     HvlKVXAFile& reader() { return archive; }
 
@@ -26,7 +28,7 @@ public:
 
 private:
     static int onMessage(uint32_t code, const std::string& argument, HvlKVXAFile* reader);
-    static int onProgress(uint64_t done, uint32_t totalLow, uint32_t totalHigh, HvlKVXAFile* reader);
+    static int onProgress(uint64_t done, uint64_t total, HvlKVXAFile* reader);
     std::string describe(uint32_t code, const std::string& argument) const;
 
     std::string file;

@@ -26,9 +26,9 @@ TEST_F(CatalogueTest, ReadsNamesSizesTimesAndAttributes)
     EXPECT_EQ(reader.entryAttributes(0), 0x10u);
     EXPECT_EQ(reader.entrySize(2), 300u);
     EXPECT_EQ(reader.entryTime(1), 133500000000000001ULL);
-    uint32_t flag = 7;
+    bool flag = true;
     EXPECT_TRUE(reader.readEncipheredFlag(flag));
-    EXPECT_EQ(flag, 0u);
+    EXPECT_FALSE(flag);
     EXPECT_TRUE(reader.log.messages.empty());
 }
 
@@ -94,7 +94,7 @@ TEST_F(CatalogueTest, AnyFlippedHeaderBitIsDamage)
         writeFile(archivePath(), damaged.bytes);
         LoggedReader reader;
         configure(reader, damaged);
-        uint32_t flag;
+        bool flag;
         EXPECT_FALSE(reader.readEncipheredFlag(flag));
         EXPECT_EQ(reader.entryCount(), 0u);
         ASSERT_EQ(reader.log.messages.size(), 2u);
@@ -131,9 +131,9 @@ TEST_F(CatalogueTest, EncipheredFlagWithoutPasswordAsksForOne)
     recipe.flags = 1;
     LoggedReader reader;
     configure(reader, write(recipe));
-    uint32_t flag = 0;
+    bool flag = false;
     EXPECT_TRUE(reader.readEncipheredFlag(flag));
-    EXPECT_EQ(flag, 1u);
+    EXPECT_TRUE(flag);
     EXPECT_EQ(reader.entryCount(), 0u);
     EXPECT_EQ(reader.log.messages, (std::vector<std::pair<uint32_t, std::string>>{{kMsgPasswordNeeded, ""}}));
 }
@@ -230,7 +230,7 @@ TEST_F(CatalogueTest, MissingArchiveOrPayloadBeyondItIsReported)
     for (uint64_t offset : {uint64_t(built.bytes.size()) + 1, uint64_t(1) << 40, UINT64_MAX}) {
         LoggedReader beyond;
         beyond.configure(archivePath(), offset, destination());
-        uint32_t flag;
+        bool flag;
         EXPECT_FALSE(beyond.readEncipheredFlag(flag));
         EXPECT_EQ(beyond.entryCount(), 0u);
         ASSERT_FALSE(beyond.log.messages.empty());

@@ -29,12 +29,10 @@ protected:
     {
         SCOPED_TRACE(path);
         LoggedReader reader;
-        uint8_t digest[64];
-        EXPECT_FALSE(reader.digestFile(digest, path));
         std::string text;
         EXPECT_FALSE(reader.keyFilePassword(path, text));
         EXPECT_EQ(reader.log.messages,
-                  (std::vector<std::pair<uint32_t, std::string>>(2, std::make_pair(kMsgCannotOpenFile, path))));
+                  (std::vector<std::pair<uint32_t, std::string>>(1, std::make_pair(kMsgCannotOpenFile, path))));
     }
 
     TempFolder temp;
@@ -45,8 +43,6 @@ TEST_F(KeyFileTest, AnOrdinaryFileIsDigestedIntoItsPassword)
     const std::string key = joinPath(temp.path(), "plain.key");
     writeFile(key, Bytes{'k', 'e', 'y'});
     LoggedReader reader;
-    uint8_t digest[64];
-    EXPECT_TRUE(reader.digestFile(digest, key));
     std::string text;
     EXPECT_TRUE(reader.keyFilePassword(key, text));
     EXPECT_EQ(text,

@@ -84,11 +84,11 @@ private:
         return code == kMsgAskOverwrite ? log->overwriteAnswer : 0;
     }
 
-    static int onProgress(uint64_t done, uint32_t low, uint32_t high, HvlKVXAFile* reader)
+    static int onProgress(uint64_t done, uint64_t total, HvlKVXAFile* reader)
     {
         ReaderLog* log = static_cast<ReaderLog*>(reader->getCallbackContext());
         log->progress.push_back(done);
-        log->lastProgressTotal = (static_cast<uint64_t>(high) << 32) | low;
+        log->lastProgressTotal = total;
         return 1;
     }
 };

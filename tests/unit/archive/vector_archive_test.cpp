@@ -47,12 +47,12 @@ struct VectorArchive {
             EXPECT_GT(settings, 0);
         reader.configure(archivePath, static_cast<uint64_t>(bare ? settings : archive), destination);
         if (!manifest["password"].isNull()) {
-            reader.setEnciphered(1);
+            reader.setEnciphered(true);
             reader.setPassword(manifest["password"].asString());
         }
         if (!manifest["key_file"].isNull()) {
-            reader.setEnciphered(1);
-            reader.setUseKeyFile(1);
+            reader.setEnciphered(true);
+            reader.setUseKeyFile(true);
             reader.setKeyFilePath(vectorPath("sfx/" + manifest["key_file"].asString()));
         }
     }
@@ -77,9 +77,9 @@ TEST_P(SfxVector, CatalogueMatchesManifest)
     LoggedReader reader;
     vector.configure(reader, std::string());
 
-    uint32_t flag = 99;
+    bool flag = !vector.enciphered();
     ASSERT_TRUE(reader.readEncipheredFlag(flag));
-    EXPECT_EQ(flag, vector.enciphered() ? 1u : 0u);
+    EXPECT_EQ(flag, vector.enciphered());
 
     const JsonValue& entries = vector.entries();
     ASSERT_EQ(reader.entryCount(), entries.size());
@@ -158,8 +158,8 @@ TEST_P(VectorKeys, WrongOrMissingKeyIsRefused)
     VectorArchive vector(c.vector);
     LoggedReader reader;
     vector.configure(reader, std::string());
-    reader.setUseKeyFile(0);
-    reader.setEnciphered(c.password ? 1 : 0);
+    reader.setUseKeyFile(false);
+    reader.setEnciphered(c.password != nullptr);
     reader.setPassword(c.password ? c.password : "");
     EXPECT_EQ(reader.entryCount(), 0u);
     ASSERT_EQ(reader.log.errors().size(), 1u);
@@ -196,23 +196,6 @@ TEST(VectorKeyFile, MissingKeyFileIsReportedByPath)
     EXPECT_EQ(reader.log.errors()[0], std::make_pair(kMsgCannotOpenFile, missing));
 }
 
-TEST(VectorKeyFile, RawDigestIsTheKeyTextWordByWord)
-{
-    LoggedReader reader;
-    uint8_t raw[64];
-    ASSERT_TRUE(reader.digestFile(raw, vectorPath("sfx/key-file.key")));
-    // The raw form holds each 64-bit word least significant byte first; the
-    // password text is the usual big-endian hexadecimal digest.
-    uint8_t standard[64];
-    for (int i = 0; i < 64; ++i) standard[i] = raw[(i / 8) * 8 + 7 - i % 8];
-    VectorArchive vector("key-file");
-    vector.configure(reader, std::string());
-    reader.setUseKeyFile(0);
-    reader.setPassword(hexString(standard, sizeof standard));
-    EXPECT_EQ(reader.entryCount(), vector.entries().size());
-    EXPECT_TRUE(reader.log.errors().empty());
-}
-
 // --- extraction over existing files ---
 
 TEST(VectorOverwrite, AnswerZeroOverwritesAndTwoStops)
@@ -240,17 +223,6 @@ TEST(VectorOverwrite, AnswerZeroOverwritesAndTwoStops)
     EXPECT_TRUE(overwriter.extract());
     EXPECT_EQ(overwriter.log.count(kMsgAskOverwrite), 4u);  // every file existed
     EXPECT_EQ(readWholeFile(readme).size(), 5000u);
-}
-
-TEST(VectorExistence, AnyEntryExistsFollowsTheDestination)
-{
-    VectorArchive vector("coded-nested");
-    TempFolder temp;
-    LoggedReader reader;
-    vector.configure(reader, temp.path());
-    EXPECT_FALSE(reader.anyEntryExists());
-    ASSERT_TRUE(createFolderTree(joinPath(temp.path(), "docs")));
-    EXPECT_TRUE(reader.anyEntryExists());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ struct ProgressLog {
         auto* log = static_cast<ProgressLog*>(decoder->getCallbackContext());
         log->done.push_back(doneLow);
         log->tags.push_back(tag);
-        return 0;
+        return 1;
     }
 };
 
@@ -201,6 +202,28 @@ TEST(BlockDecoder, ProgressContinuesAcrossChannelsWithTheTag)
     EXPECT_EQ(log.done, (std::vector<uint32_t>{70000}));
 }
 
+// A callback that answers 0 stops the body: it fails like a malformed one,
+// and the next body decodes normally again.
+TEST(BlockDecoder, ProgressAnswerZeroStopsTheBody)
+{
+    BlockDecoder decoder;
+    decoder.setProgressCallback([](uint32_t, uint32_t, uint32_t, uint32_t, BlockDecoder* self) {
+        return *static_cast<int*>(self->getCallbackContext());
+    });
+    int answer = 0;
+    decoder.setCallbackContext(&answer);
+    const Bytes body = runCodedBody({{'a', 39999}, {'b', 29999}}, 70000);
+    const Decoded stopped = decodeBody(decoder, body, 70000);
+    EXPECT_EQ(stopped.produced, 0u);
+    EXPECT_EQ(decoder.failure(), DecodeFailure::kStopped);
+    EXPECT_TRUE(stopped.guardIntact);
+
+    answer = 1;
+    const Decoded resumed = decodeBody(decoder, body, 70000);
+    EXPECT_EQ(resumed.produced, 70000u);
+    EXPECT_FALSE(resumed.malformed);
+}
+
 TEST(BlockDecoder, ProgressWithoutCallbackAndContext)
 {
     BlockDecoder decoder;
@@ -300,4 +323,36 @@ TEST(BlockDecoder, MalformedBodiesFailInBounds)
         EXPECT_FALSE(next.malformed);
         EXPECT_EQ(next.output, (Bytes{7, 8, 9}));
     }
+}
+
+// The failure names the check that refused the body; inside channels, the
+// channel's own reason wins.
+TEST(BlockDecoder, FailureNamesTheCheck)
+{
+    const std::map<std::string, DecodeFailure> expected = {
+        {"empty body", DecodeFailure::kBodyTooShort},
+        {"unknown type", DecodeFailure::kUnknownType},
+        {"stored size past the body", DecodeFailure::kSizesPastBody},
+        {"stream 1 past the body", DecodeFailure::kSizesPastBody},
+        {"output size past the capacity", DecodeFailure::kOutputTooLarge},
+        {"model length short of the output without LZP", DecodeFailure::kModelLengthMismatch},
+        {"primary index at the length", DecodeFailure::kPrimaryIndexTooLarge},
+        {"model run past the output", DecodeFailure::kModelStreamDamaged},
+        {"LZP match without context", DecodeFailure::kLzpStreamDamaged},
+        {"nested channels", DecodeFailure::kChannelsDamaged},
+        {"malformed coded channel", DecodeFailure::kLzpStreamDamaged},
+    };
+    BlockDecoder decoder;
+    size_t checked = 0;
+    for (const MalformedBody& c : malformedBodies()) {
+        const auto reason = expected.find(c.what);
+        if (reason == expected.end()) continue;
+        SCOPED_TRACE(c.what);
+        decodeBody(decoder, c.body, c.capacity);
+        EXPECT_EQ(decoder.failure(), reason->second);
+        ++checked;
+    }
+    EXPECT_EQ(checked, expected.size());
+    decodeBody(decoder, storedBody({1}), 1);
+    EXPECT_EQ(decoder.failure(), DecodeFailure::kNone);
 }

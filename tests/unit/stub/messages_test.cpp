@@ -135,9 +135,9 @@ TEST_F(DriverMessagesTest, CloseDuringAnUnpackAsksAndNoKeepsTheWindow)
     EXPECT_EQ(shown[0].type, static_cast<UINT>(MB_YESNO));
 }
 
-TEST_F(DriverMessagesTest, ProgressIsPublishedWithTheTotalFromItsHalves)
+TEST_F(DriverMessagesTest, ProgressIsPublishedWithItsTotal)
 {
-    EXPECT_EQ(recordProgress(0x123456789ull, 0x9ABCDEF0u, 0x5u, nullptr), 1);
+    EXPECT_EQ(recordProgress(0x123456789ull, 0x59ABCDEF0ull, nullptr), 1);
     ProgressSnapshot s = reportedProgress.read();
     EXPECT_EQ(s.done, 0x123456789ull);
     EXPECT_EQ(s.total, 0x59ABCDEF0ull);
