@@ -157,10 +157,11 @@ TEST(BlockPipelinePlan, StaysWithinTheBudget)
     } cases[] = {
         {1, 128 * mib, 0, 1},   // one thread: decoded where it is needed
         {2, 128 * mib, 2, 4},   // two slots beyond the workers
-        {3, 128 * mib, 3, 5},
-        {64, 128 * mib, 3, 5},  // capped, whatever the processor count
-        {2, 64 * mib, 0, 1},    // not even two workers fit
-        {2, 88 * mib, 2, 3},    // fewer slots before fewer workers
+        {3, 128 * mib, 2, 4},    // a 32-bit process: capped,
+        {64, 128 * mib, 2, 4},   // whatever the processor count
+        {3, 1024 * mib, 3, 5},
+        {2, 64 * mib, 0, 1},     // not even two workers fit
+        {2, 120 * mib, 2, 3},    // fewer slots before fewer workers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.threads);
