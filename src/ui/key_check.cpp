@@ -29,6 +29,8 @@ KeyCheckResult checkChosenKey()
     }
     if (!prepareReader(*reader)) return kKeyCheckImpossible;
     reader->setMessageCallback(messageWhileWindowLives);
+    // Only the catalogue is read: one decoder, no pool and its buffers.
+    reader->setDecodingThreads(1);
     return reader->openCatalogue() ? kKeyAccepted : kKeyRefused;
 }
 
