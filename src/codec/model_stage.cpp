@@ -44,7 +44,11 @@ bool BlockDecoder::decodeModel(uint8_t* output, HvlMemoryStream& stream, uint32_
         if (pos >= nextMark) {
             // Once per crossing, however many marks a long run passed.
             nextMark += kProgressInterval;
-            progress(progressBase + pos, 0, progressTag, 0);
+            // A stop request ends the stage now, not at the block's end.
+            if (progress(progressBase + pos, 0, progressTag, 0) == 0) {
+                ok = false;
+                break;
+            }
         }
     }
     decoder.syncInput();

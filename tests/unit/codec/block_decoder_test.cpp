@@ -202,25 +202,32 @@ TEST(BlockDecoder, ProgressContinuesAcrossChannelsWithTheTag)
     EXPECT_EQ(log.done, (std::vector<uint32_t>{70000}));
 }
 
-// A callback that answers 0 stops the body: it fails like a malformed one,
-// and the next body decodes normally again.
+// A callback that answers 0 stops the body at once, not at its end: it fails
+// like a malformed one, and the next body decodes normally again.
 TEST(BlockDecoder, ProgressAnswerZeroStopsTheBody)
 {
+    struct Answer {
+        int value;
+        int calls;
+    } answer{0, 0};
     BlockDecoder decoder;
     decoder.setProgressCallback([](uint32_t, uint32_t, uint32_t, uint32_t, BlockDecoder* self) {
-        return *static_cast<int*>(self->getCallbackContext());
+        Answer* a = static_cast<Answer*>(self->getCallbackContext());
+        ++a->calls;
+        return a->value;
     });
-    int answer = 0;
     decoder.setCallbackContext(&answer);
-    const Bytes body = runCodedBody({{'a', 39999}, {'b', 29999}}, 70000);
-    const Decoded stopped = decodeBody(decoder, body, 70000);
+    // Two runs, each passing a progress mark, in one model stage.
+    const Bytes body = runCodedBody({{'a', 99999}, {'b', 99999}}, 200000);
+    const Decoded stopped = decodeBody(decoder, body, 200000);
     EXPECT_EQ(stopped.produced, 0u);
     EXPECT_EQ(decoder.failure(), DecodeFailure::kStopped);
+    EXPECT_EQ(answer.calls, 1);
     EXPECT_TRUE(stopped.guardIntact);
 
-    answer = 1;
-    const Decoded resumed = decodeBody(decoder, body, 70000);
-    EXPECT_EQ(resumed.produced, 70000u);
+    answer.value = 1;
+    const Decoded resumed = decodeBody(decoder, body, 200000);
+    EXPECT_EQ(resumed.produced, 200000u);
     EXPECT_FALSE(resumed.malformed);
 }
 

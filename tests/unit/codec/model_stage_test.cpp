@@ -22,7 +22,7 @@ struct ProgressLog {
         EXPECT_EQ(reserved, 0u);
         log->done.push_back(doneLow);
         log->tags.push_back(tag);
-        return 0;
+        return 1;  // go on
     }
 };
 
