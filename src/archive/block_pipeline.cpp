@@ -126,12 +126,13 @@ void BlockPipeline::release()
     plannedWorkers = 0;
 }
 
-void BlockPipeline::begin(HvlStream& archive, const std::string* key, BlockDecoder& inlineDecoder)
+void BlockPipeline::begin(HvlStream& archive, const std::string* key, BlockDecoder& inlineDecoder, bool ahead)
 {
     end();
     stream = &archive;
     password = key;
     consumerDecoder = &inlineDecoder;
+    decodeAhead = ahead;
     started = false;
     reading = true;
     failedSlot = nullptr;
@@ -148,7 +149,7 @@ const uint8_t* BlockPipeline::next(uint32_t& size)
     if (failedSlot) raise(*failedSlot);
     if (!started) {
         started = true;
-        startWorkers();
+        if (decodeAhead) startWorkers();
     }
     // The block handed out before is done with; its slot reads ahead.
     fillSlots();
@@ -171,7 +172,9 @@ const uint8_t* BlockPipeline::next(uint32_t& size)
 // its slot reads ahead. Block b always lives in slot b % slotCount.
 void BlockPipeline::fillSlots()
 {
-    while (reading && blocksRead - blocksTaken < slotCount) {
+    // Without workers nothing is gained by reading ahead of the consumer.
+    const uint32_t ahead = runningWorkers > 0 ? slotCount : 1;
+    while (reading && blocksRead - blocksTaken < ahead) {
         Slot& slot = slots[blocksRead % slotCount];
         ++blocksRead;
         readBlock(slot);

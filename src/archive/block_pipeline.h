@@ -56,8 +56,10 @@ public:
     bool allocated() const { return slotCount != 0; }
 
     // Starts a walk at the stream's position. `password` is null for a
-    // plain archive. `inlineDecoder` decodes on the consumer's thread.
-    void begin(HvlStream& archive, const std::string* password, BlockDecoder& inlineDecoder);
+    // plain archive. `inlineDecoder` decodes on the consumer's thread; with
+    // `ahead` false it decodes every block, one at a time as it is asked for
+    // (a short walk such as a catalogue table, not worth starting threads).
+    void begin(HvlStream& archive, const std::string* password, BlockDecoder& inlineDecoder, bool ahead = true);
     // The next decoded block in stream order; `size` may be 0. Throws for the
     // first failure: ReaderFailure, or std::bad_alloc when a decoder had no
     // memory.
@@ -90,6 +92,7 @@ private:
     const std::string* password = nullptr;
     BlockDecoder* consumerDecoder = nullptr;
     bool started = false;
+    bool decodeAhead = true;
     bool reading = false;
     const Slot* failedSlot = nullptr;  // raised again by every later next()
     uint64_t blocksRead = 0;

@@ -3,10 +3,10 @@
 #include "archive/kvxa_file.h"
 #include "core/stream.h"
 
-void HvlKVXAFile::startWalk(HvlStream& archive)
+void HvlKVXAFile::startWalk(HvlStream& archive, bool ahead)
 {
     if (!allocateBuffers()) throw ReaderFailure{ReadFailure::kBuffersUnavailable};
-    pipeline.begin(archive, enciphered ? &password : nullptr, decoder);
+    pipeline.begin(archive, enciphered ? &password : nullptr, decoder, ahead);
     block = nullptr;
     outConsumed = 0;
     outAvailable = 0;

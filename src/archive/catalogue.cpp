@@ -76,7 +76,7 @@ void HvlKVXAFile::decodeTable(HvlFileStream& archive, HvlSChunk* chunk, uint64_t
 
     if (!archive.seek(start)) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
     if (!out.allocate(size < 65536 ? static_cast<uint32_t>(size) : 65536)) throw std::bad_alloc();
-    startWalk(archive);
+    startWalk(archive, false);
     BlockWalkEnd walkEnd(pipeline);
     copyData(&out, size);
 }

@@ -76,7 +76,7 @@ bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
         attachRoot(root, archive);
         HvlSChunk* data = root.findChild("KVXA")->findChild("DATA");
         if (!archive.seek(data->bodyOffset())) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
-        startWalk(archive);
+        startWalk(archive, true);
         BlockWalkEnd walkEnd(pipeline);
         for (size_t i = 0; i < entries.size(); ++i)
             if (!(write ? extractEntry(archive, i) : testEntry(archive, i))) return false;

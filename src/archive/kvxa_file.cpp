@@ -2,11 +2,9 @@
 // accessors of the reader.
 #include "archive/kvxa_file.h"
 
+#include "platform/decoding_threads.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
-#include "platform/paths.h"
-
-#include "platform/decoding_threads.h"
 
 HvlKVXAFile::HvlKVXAFile()
 {

@@ -128,9 +128,11 @@ private:
     bool extractEntry(HvlFileStream& archive, size_t index);
     bool extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path);
     bool walkContents(HvlFileStream& archive, bool write);
-    // Starts the block walk at the stream's position; a BlockWalkEnd made
-    // right after it ends the walk (workers joined), also on an exception.
-    void startWalk(HvlStream& archive);
+    // Starts the block walk at the stream's position, decoded ahead on the
+    // workers or (ahead false, for the short catalogue tables) on this thread
+    // as needed; a BlockWalkEnd made right after it ends the walk (workers
+    // joined), also on an exception.
+    void startWalk(HvlStream& archive, bool ahead);
     // Hands out the next `count` decoded bytes of the walk into fileCrc and,
     // when given, `out`. Throws ReaderFailure or std::bad_alloc.
     void copyData(HvlStream* out, uint64_t count);

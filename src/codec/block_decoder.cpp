@@ -119,19 +119,18 @@ bool BlockDecoder::runCodedStages(uint8_t* output, const uint8_t* body, const Co
     stream1.attachBuffer(stream1Bytes, header.stream1Length);
     const uint32_t modelLength = header.modelLength;
 
-    // A stop asked for during the model stage ends the body right after it.
+    // A stop asked for by the progress callback ends the model stage early;
+    // decode() then names the stop as the reason.
     if (!flags.lzp) {
         if (!flags.bwt) return decodeModel(output, stream1, modelLength) || reject(DecodeFailure::kModelStreamDamaged);
         std::unique_ptr<uint8_t[]> lastColumn(new uint8_t[modelLength]);
         if (!decodeModel(lastColumn.get(), stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
-        if (stopRequested) return reject(DecodeFailure::kStopped);
         return bwt.invert(output, lastColumn.get(), modelLength, header.primaryIndex) ||
                reject(DecodeFailure::kPrimaryIndexTooLarge);
     }
 
     std::unique_ptr<uint8_t[]> modelOutput(new uint8_t[modelLength]);
     if (!decodeModel(modelOutput.get(), stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
-    if (stopRequested) return reject(DecodeFailure::kStopped);
     std::unique_ptr<uint8_t[]> inverted;
     const uint8_t* literals = modelOutput.get();
     if (flags.bwt) {

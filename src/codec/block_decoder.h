@@ -6,10 +6,9 @@
 // coded channels, each optionally delta-coded, spread with a stride equal to
 // the channel count.
 //
-// Malformed bodies fail as a whole: `decode` returns 0 and `failure()` says
-// which check refused the body (`lastBodyMalformed()` that one did). That
-// covers an unknown body type (top level
-// or inside channels; the reader treats any undecodable block as damage),
+// Malformed bodies fail as a whole: `decode` returns 0, `lastBodyMalformed()`
+// is true and `failure()` says which check refused the body. That covers an
+// unknown body type (top level or inside channels; the reader treats any undecodable block as damage),
 // sizes passing the end of the body, output sizes beyond the caller's
 // capacity, channels that do not tile their output exactly, a model run or
 // LZP run/match passing the output length, a match without an earlier
@@ -46,7 +45,7 @@ enum class DecodeFailure : uint8_t {
 class BlockDecoder {
 public:
     // (done low, done high, tag, reserved, decoder) -> 0 to stop decoding:
-    // the body then fails like a malformed one once the running stage ends.
+    // the body then fails like a malformed one, with the reason kStopped.
     using ProgressCallback = int (*)(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved,
                                      BlockDecoder* decoder);
 

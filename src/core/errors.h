@@ -1,5 +1,4 @@
-// Exception family of the library. The type alone carries the information;
-// the archive reader turns these into message codes for the driver.
+// The library's exception, reported by the entry point's guarded region.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +18,5 @@ public:
     std::string text;
 };
 
-class HvlKVXAFileReadError : public HvlException {};
-class HvlKVXAFileWriteError : public HvlException {};
-
-// Thrown by the chunk container; deliberately not part of the family above.
+// Thrown by the chunk container; deliberately not an HvlException.
 class HvlSChunkError {};

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool useWide(const void* entry)
-{
-    return isWideMode() && entry != nullptr;
-}
-
 void enterFolder(const std::string& folder)
 {
     if (useWide(reinterpret_cast<const void*>(wideApi.SetCurrentDirectoryW)))

@@ -10,11 +10,6 @@ namespace {
 constexpr DWORD kFirstStringSize = 1024;         // bytes
 constexpr DWORD kStringSizeLimit = 1024 * 1024;  // bytes; reaching it gives up
 
-bool useWide(const void* entry)
-{
-    return isWideMode() && entry != nullptr;
-}
-
 LONG queryValue(HKEY key, const std::string& name, bool wide, DWORD* type, void* data, DWORD* size)
 {
     if (wide)

@@ -28,7 +28,7 @@ KeyCheckResult checkChosenKey()
         if (!reader->keyFilePassword(enteredKeyFile, keyFilePassword)) return kKeyRefused;
     }
     if (!prepareReader(*reader)) return kKeyCheckImpossible;
-    reader->setMessageCallback(messageWhileWindowLives);
+    reader->setMessageCallback(messageWhileWindowLives);  // prepareReader set the unpack's
     // Only the catalogue is read: one decoder, no pool and its buffers.
     reader->setDecodingThreads(1);
     return reader->openCatalogue() ? kKeyAccepted : kKeyRefused;

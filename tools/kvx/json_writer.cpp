@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/utf8_decoder.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string jsonString(const std::string& text)
             out += "\\n";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (s.codePoint < 0x20 || (s.codePoint >= 0x7F && s.codePoint <= 0x9F)) {
+        } else if (isTerminalControl(s.codePoint)) {
             // Control characters, C1 included, so that a listing cannot drive a terminal.
             appendUnicodeEscape(out, s.codePoint);
         } else {

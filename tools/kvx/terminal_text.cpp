@@ -7,8 +7,6 @@
 
 namespace {
 
-bool isControl(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
-
 void appendEscaped(std::string& out, const uint8_t* bytes, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -27,7 +25,7 @@ std::string printableText(const std::string& text)
     out.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         const utf8::Sequence s = utf8::decode(bytes + at, text.size() - at);
-        if (!s.wellFormed || isControl(s.codePoint))
+        if (!s.wellFormed || isTerminalControl(s.codePoint))
             appendEscaped(out, bytes + at, s.length);
         else
             out.append(text, at, s.length);

@@ -61,13 +61,6 @@ uint32_t attributesOf(const std::string& path)
 // Zero would not clear anything; "normal" is the empty attribute set.
 DWORD settableAttributes(uint32_t attributes) { return attributes ? attributes : FILE_ATTRIBUTE_NORMAL; }
 
-bool setPlainAttributes(const std::string& path, uint32_t attributes)
-{
-    if (isWideMode() && wideApi.SetFileAttributesW)
-        return wideApi.SetFileAttributesW(utf8ToWide(path).c_str(), settableAttributes(attributes)) != 0;
-    return SetFileAttributesA(utf8ToAnsi(path).c_str(), settableAttributes(attributes)) != 0;
-}
-
 bool moveReplacingWide(const std::string& from, const std::string& to)
 {
     return wideApi.MoveFileExW(utf8ToWide(from).c_str(), utf8ToWide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
@@ -151,7 +144,7 @@ bool replaceFile(const std::string& from, const std::string& to)
     if (old != INVALID_FILE_ATTRIBUTES) {
         if (old & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) return false;
         // The old file's attributes go with it, so clearing them all is fine.
-        if ((old & kReplaceBlockingAttributes) && !setPlainAttributes(to, 0)) return false;
+        if ((old & kReplaceBlockingAttributes) && !changeAttributes(to, 0)) return false;
     }
     if (isWideMode() && wideApi.MoveFileExW) return moveReplacingWide(from, to);
     return moveReplacingAnsi(from, to);
@@ -161,7 +154,7 @@ bool removeFile(const std::string& path)
 {
     uint32_t attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    if (attributes & FILE_ATTRIBUTE_READONLY) setPlainAttributes(path, 0);  // else it cannot be deleted
+    if (attributes & FILE_ATTRIBUTE_READONLY) changeAttributes(path, 0);  // else it cannot be deleted
     if (isWideMode() && wideApi.DeleteFileW) return wideApi.DeleteFileW(utf8ToWide(path).c_str()) != 0;
     return DeleteFileA(utf8ToAnsi(path).c_str()) != 0;
 }

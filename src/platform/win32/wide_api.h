@@ -13,6 +13,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "platform/text_encoding.h"
+
 struct WideApiTable {
     int loaded;
 
@@ -83,3 +85,6 @@ void unloadWideApi();
 
 // Number of entries in the table (for checks that walk it).
 constexpr int kWideApiEntryCount = 41;
+
+// Whether a call goes to a wide entry: in wide mode, and when it resolved.
+inline bool useWide(const void* entry) { return isWideMode() && entry != nullptr; }
