@@ -12,10 +12,10 @@
 // Decoding memory, counted for the worst block:
 // - a slot holds the stored image and the decoded block, two buffers of
 //   kBlockBufferSize: 8.4 MB;
-// - a decoder at work holds, at its peak, a channel buffer, the model
+// - a decoder holds, kept from block to block, a channel buffer, the model
 //   output and the inverted text, each up to a block long, plus the inverse
-//   BWT's two 4-byte index arrays while the second is built (11 blocks:
-//   46.1 MB), and its model and LZP tables (under 1 MiB): 47.2 MB.
+//   BWT's two 4-byte index arrays (11 blocks: 46.1 MB), and its model and
+//   LZP tables (under 1 MiB): 47.2 MB.
 // Decoding on the consumer's thread needs one slot and one decoder
 // (55.6 MB). With w workers and s slots it is 8.4 s + 47.2 w MB; within
 // 128 MiB (134.2 MB) that allows 2 workers with 4 slots (128.0 MB), which a

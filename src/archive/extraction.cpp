@@ -17,16 +17,39 @@ constexpr uint32_t kAppliedAttributes = kAttributeReadOnly | kAttributeHidden | 
 
 bool isNameSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Length of the first leading part of `name` (whole components) that
-// already exists below the destination as a link or junction, 0 when there
-// is none. Writing through one would reach outside the destination.
-size_t linkedPrefixLength(const std::string& destination, const std::string& name)
+// Whether a name has a component boundary right after its first `length`
+// characters.
+bool endsComponent(const std::string& name, size_t length)
 {
-    for (size_t end = 1; end <= name.size(); ++end)
-        if ((end == name.size() || isNameSeparator(name[end])) && !isNameSeparator(name[end - 1]) &&
-            isLink(joinPath(destination, name.substr(0, end))))
-            return end;
-    return 0;
+    return length == name.size() || isNameSeparator(name[length]);
+}
+
+// Length of the longest run of whole leading components that `name` shares
+// with `folder`.
+size_t sharedComponents(const std::string& folder, const std::string& name)
+{
+    size_t shared = 0;
+    for (size_t i = 0; i <= folder.size() && i <= name.size(); ++i) {
+        if (endsComponent(folder, i) && endsComponent(name, i) && i > 0) shared = i;
+        if (i == folder.size() || i == name.size()) break;
+        bool same = folder[i] == name[i] || (isNameSeparator(folder[i]) && isNameSeparator(name[i]));
+        if (!same) break;
+    }
+    return shared;
+}
+
+// The folder part of an entry name; either separator counts, as both do on
+// the systems that write the files.
+std::string folderOfName(const std::string& name)
+{
+    for (size_t i = name.size(); i > 0; --i)
+        if (isNameSeparator(name[i - 1])) return name.substr(0, i - 1);
+    return std::string();
+}
+
+bool isFolderAttributes(uint32_t attributes)
+{
+    return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) && !(attributes & kAttributeLink);
 }
 
 }  // namespace
@@ -76,6 +99,8 @@ bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
         attachRoot(root, archive);
         HvlSChunk* data = root.findChild("KVXA")->findChild("DATA");
         if (!archive.seek(data->bodyOffset())) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
+        readyFolder.clear();
+        destinationReady = false;
         startWalk(archive, true);
         BlockWalkEnd walkEnd(pipeline);
         for (size_t i = 0; i < entries.size(); ++i)
@@ -99,41 +124,71 @@ bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
     const kvxa::EntryRecord& entry = entries[index];
     const std::string& name = names[index];
     std::string path = joinPath(destination, name);
-    if (size_t linked = linkedPrefixLength(destination, name)) {
-        bool atFile = linked == name.size() && !entry.isFolder();
-        return fail(atFile ? ReadFailure::kOutputNotOpen : ReadFailure::kFolderNotCreated,
-                    joinPath(destination, name.substr(0, linked)));
-    }
-    std::string parent = directoryOf(path);
-    if (!parent.empty() && !createFolderTree(parent)) return fail(ReadFailure::kFolderNotCreated, parent);
     if (entry.isFolder()) {
-        if (!createFolderTree(path)) return fail(ReadFailure::kFolderNotCreated, path);
+        if (!prepareFolder(name)) return false;
         setAttributes(makeAbsolute(path), entry.attributes() & kAppliedAttributes);
         return true;
     }
-    if (pathExists(path)) {
+    if (!prepareFolder(folderOfName(name))) return false;
+    uint32_t old = pathAttributes(path);
+    if (old != kInvalidAttributes) {
+        // A link at the file's own name would be written through.
+        if (old & (kAttributeLink | kAttributeDirectory)) return fail(ReadFailure::kOutputNotOpen, path);
         int answer = message(kMsgAskOverwrite, path);
         if (answer == 1 || answer == 2) return false;
     }
     message(kMsgExtractingFile, path);
-    if (!extractFile(archive, entry, path)) return false;
+    if (!extractFile(archive, entry, path, old)) return false;
     message(kMsgFileExtracted, path);
+    return true;
+}
+
+// Makes the folder `relative` (below the destination, empty for the
+// destination itself) ready to take files: an existing component that is a
+// link or junction stops the unpack, as writing through it would reach
+// outside the destination, and missing ones are made. Components shared
+// with the folder made ready before are not asked again: files come folder
+// by folder, and every question costs a system call.
+bool HvlKVXAFile::prepareFolder(const std::string& relative)
+{
+    if (!destinationReady) {
+        if (!createFolderTree(destination)) return fail(ReadFailure::kFolderNotCreated, destination);
+        destinationReady = true;
+        readyFolder.clear();
+    }
+    if (relative == readyFolder) return true;
+    bool parentIsNew = false;  // below a folder made here, nothing can stand yet
+    for (size_t end = sharedComponents(readyFolder, relative) + 1; end <= relative.size(); ++end) {
+        if (!endsComponent(relative, end) || isNameSeparator(relative[end - 1])) continue;
+        std::string path = joinPath(destination, relative.substr(0, end));
+        uint32_t attributes = parentIsNew ? kInvalidAttributes : pathAttributes(path);
+        if (attributes == kInvalidAttributes) {
+            parentIsNew = true;
+            // Another process may have made it meanwhile; what counts is
+            // that a plain folder stands there now.
+            if (!createFolder(path) && !isFolderAttributes(pathAttributes(path)))
+                return fail(ReadFailure::kFolderNotCreated, path);
+        } else if (!isFolderAttributes(attributes)) {
+            return fail(ReadFailure::kFolderNotCreated, path);
+        }
+    }
+    readyFolder = relative;
     return true;
 }
 
 // Writes one file's contents under a temporary name, checks its CRC-32,
 // gives it its time and attributes and only then moves it over `path`. A
 // damaged or unfinished file is removed, and an old file at `path` stays.
-bool HvlKVXAFile::extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path)
+bool HvlKVXAFile::extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path,
+                              uint32_t oldAttributes)
 {
-    HvlReplacementFile replacement(path);
+    HvlReplacementFile replacement(path, oldAttributes);
     if (!replacement.create()) return fail(ReadFailure::kOutputNotOpen, path);
     HvlFileStream& file = replacement.stream();
     fileCrc = 0;
     copyData(&file, entry.size());
     if (fileCrc != entry.crc()) return fail(ReadFailure::kCrcMismatch, path);
-    file.setLastWriteTime(entry.lastWriteTime());
-    file.setAttributes(entry.attributes() & kAppliedAttributes);
+    file.setWriteTimeAndAttributes(entry.lastWriteTime(), entry.attributes() & kAppliedAttributes);
     if (!replacement.commit()) return fail(ReadFailure::kOutputNotOpen, path);
     return true;
 }

@@ -126,7 +126,9 @@ private:
     bool ensureCatalogue() { return catalogueLoaded || openCatalogue(); }
     bool checkEntryNames();
     bool extractEntry(HvlFileStream& archive, size_t index);
-    bool extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path);
+    bool prepareFolder(const std::string& relative);
+    bool extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path,
+                     uint32_t oldAttributes);
     bool walkContents(HvlFileStream& archive, bool write);
     // Starts the block walk at the stream's position, decoded ahead on the
     // workers or (ahead false, for the short catalogue tables) on this thread
@@ -147,6 +149,10 @@ private:
     std::string archivePath;
     std::string keyFilePath;
     std::string destination;
+    // Folder (relative to the destination) whose every component the walk
+    // has already checked or made, and whether the destination itself stands.
+    std::string readyFolder;
+    bool destinationReady = false;
     uint64_t catalogueEntries = 0;
     HvlFileStream* archiveFile = nullptr;  // borrowed
     bool catalogueLoaded = false;

@@ -123,21 +123,20 @@ bool BlockDecoder::runCodedStages(uint8_t* output, const uint8_t* body, const Co
     // decode() then names the stop as the reason.
     if (!flags.lzp) {
         if (!flags.bwt) return decodeModel(output, stream1, modelLength) || reject(DecodeFailure::kModelStreamDamaged);
-        std::unique_ptr<uint8_t[]> lastColumn(new uint8_t[modelLength]);
-        if (!decodeModel(lastColumn.get(), stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
-        return bwt.invert(output, lastColumn.get(), modelLength, header.primaryIndex) ||
+        uint8_t* lastColumn = modelOutput.atLeast(modelLength);
+        if (!decodeModel(lastColumn, stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
+        return bwt.invert(output, lastColumn, modelLength, header.primaryIndex) ||
                reject(DecodeFailure::kPrimaryIndexTooLarge);
     }
 
-    std::unique_ptr<uint8_t[]> modelOutput(new uint8_t[modelLength]);
-    if (!decodeModel(modelOutput.get(), stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
-    std::unique_ptr<uint8_t[]> inverted;
-    const uint8_t* literals = modelOutput.get();
+    uint8_t* modelBytes = modelOutput.atLeast(modelLength);
+    if (!decodeModel(modelBytes, stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
+    const uint8_t* literals = modelBytes;
     if (flags.bwt) {
-        inverted.reset(new uint8_t[modelLength]);
-        if (!bwt.invert(inverted.get(), modelOutput.get(), modelLength, header.primaryIndex))
+        uint8_t* text = inverted.atLeast(modelLength);
+        if (!bwt.invert(text, modelBytes, modelLength, header.primaryIndex))
             return reject(DecodeFailure::kPrimaryIndexTooLarge);
-        literals = inverted.get();
+        literals = text;
     }
 
     HvlMemoryStream stream2;

@@ -100,6 +100,11 @@ private:
     uint32_t* lzpPositionTable();
     std::unique_ptr<ContextModel> model;
     std::unique_ptr<uint32_t[]> lzpPositions;
+    // Stage outputs, up to a block each, kept between bodies. A channel's
+    // sub-body uses them too, so a channel's bytes have their own.
+    KeptBuffer<uint8_t> modelOutput;
+    KeptBuffer<uint8_t> inverted;
+    KeptBuffer<uint8_t> channelBytes;
 
     // Settings of the current coded body.
     CodedFlags flags;

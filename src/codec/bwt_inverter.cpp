@@ -1,7 +1,5 @@
 #include "codec/bwt_inverter.h"
 
-#include <memory>
-
 namespace {
 
 // Start of each byte value in the sorted first column.
@@ -31,9 +29,9 @@ uint8_t firstByteOfRow(const uint32_t start[256], uint32_t row)
 
 // Any length: next[row of first column] = position in the last column, a
 // stable sort of positions by byte value, walked from the primary row.
-void walkOneByOne(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary, uint32_t start[256])
+void walkOneByOne(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary, uint32_t start[256],
+                  uint32_t* next)
 {
-    std::unique_ptr<uint32_t[]> next(new uint32_t[length]);
     for (uint32_t i = 0; i < length; ++i)
         next[start[source[i]]++] = i;
     uint32_t pos = primary;
@@ -51,15 +49,13 @@ void walkOneByOne(uint8_t* destination, const uint8_t* source, uint32_t length, 
 // one pass of independent loads, which the processor overlaps; the price is
 // a second index array while it is built.
 void walkTwoByTwo(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary,
-                  const uint32_t start[256])
+                  const uint32_t start[256], uint32_t* next, uint32_t* after)
 {
-    std::unique_ptr<uint32_t[]> after(new uint32_t[length]);
     {
         // next[row] = following row << 8 | the row's first byte.
         uint32_t fill[256];
         for (uint32_t c = 0; c < 256; ++c)
             fill[c] = start[c];
-        std::unique_ptr<uint32_t[]> next(new uint32_t[length]);
         for (uint32_t i = 0; i < length; ++i)
             next[fill[source[i]]++] = i << 8 | source[i];
         // Every entry holds a row below length, so both loads stay inside.
@@ -80,7 +76,7 @@ void walkTwoByTwo(uint8_t* destination, const uint8_t* source, uint32_t length, 
 
 }  // namespace
 
-bool BwtInverter::invert(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary) const
+bool BwtInverter::invert(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary)
 {
     if (length == 0) return true;
     if (primary >= length) return false;
@@ -88,8 +84,8 @@ bool BwtInverter::invert(uint8_t* destination, const uint8_t* source, uint32_t l
     uint32_t start[256];
     firstColumnStarts(source, length, start);
     if (length < (1u << 24))
-        walkTwoByTwo(destination, source, length, primary, start);
+        walkTwoByTwo(destination, source, length, primary, start, next.atLeast(length), after.atLeast(length));
     else
-        walkOneByOne(destination, source, length, primary, start);
+        walkOneByOne(destination, source, length, primary, start, next.atLeast(length));
     return true;
 }

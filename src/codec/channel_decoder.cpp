@@ -77,17 +77,16 @@ bool BlockDecoder::decodeChannels(uint8_t* output, uint32_t capacity, const uint
 
     const bool decoded = walkSubBodies(subBodies, available, channelCount,
                                        [&](uint32_t i, const uint8_t* sub, uint32_t size, uint32_t channelSize) {
-                                           std::unique_ptr<uint8_t[]> channel(new uint8_t[channelSize]);
+                                           uint8_t* channel = channelBytes.atLeast(channelSize);
                                            uint32_t n = 0;
                                            uint32_t deltaOrder = 0;
                                            if (loadU32(sub) == kBodyStored) {
-                                               if (!decodeStored(channel.get(), channelSize, sub, size, n))
-                                                   return false;
+                                               if (!decodeStored(channel, channelSize, sub, size, n)) return false;
                                            } else {
-                                               if (!decodeCoded(channel.get(), channelSize, sub, size, n)) return false;
+                                               if (!decodeCoded(channel, channelSize, sub, size, n)) return false;
                                                deltaOrder = flags.deltaOrder;
                                            }
-                                           undoDelta(channel.get(), n, deltaOrder);
+                                           undoDelta(channel, n, deltaOrder);
 
                                            // Indices, not pointers: the step after the last byte may pass the end.
                                            uint32_t at = i;

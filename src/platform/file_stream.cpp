@@ -21,7 +21,9 @@ bool HvlFileStream::open(const std::string& path, uint32_t mode)
     openMode = mode;
     if (mode > kReadDiskFile) return false;
     if (!openSystemFile(makeAbsolute(requested), mode)) return false;
-    size = querySize();
+    // A file made by this open is empty: no need to ask.
+    bool made = mode == kWriteCreate || mode == kReadWriteCreate || mode == kWriteCreateNew;
+    size = made ? 0 : querySize();
     if (size > 0) eofFlag = 0;
     return true;
 }

@@ -53,11 +53,12 @@ public:
     virtual void closeAndRelease();
 
     // Last-write time as a FILETIME (100-ns units since 1601, UTC).
-    virtual bool setLastWriteTime(uint64_t fileTime);
     virtual bool lastWriteTime(uint64_t& fileTime) const;
-    // Windows attribute word (read-only, hidden, system, archive) through the
-    // open handle; where the system cannot, by the stream's name.
-    bool setAttributes(uint32_t attributes);
+    // Gives a written file its last-write time and its Windows attribute word
+    // (read-only, hidden, system, archive): through the open handle, in one
+    // call where the system has one; where it cannot, the attributes by the
+    // stream's name.
+    bool setWriteTimeAndAttributes(uint64_t fileTime, uint32_t attributes);
     // Whether the system deletes the file once it is closed, also when the
     // process ends before that. False where the system cannot say so (and
     // on POSIX, which has no such mark).

@@ -33,7 +33,10 @@ uint32_t nextNameNumber()
 
 }  // namespace
 
-HvlReplacementFile::HvlReplacementFile(const std::string& targetPath) : target(targetPath) {}
+HvlReplacementFile::HvlReplacementFile(const std::string& targetPath, uint32_t attributes)
+    : target(targetPath), targetAttributes(attributes)
+{
+}
 
 HvlReplacementFile::~HvlReplacementFile()
 {
@@ -43,8 +46,8 @@ HvlReplacementFile::~HvlReplacementFile()
 
 bool HvlReplacementFile::create()
 {
-    uint32_t existing = getAttributes(makeAbsolute(target));
-    if (existing != kInvalidAttributes && (existing & kAttributeDirectory)) return false;
+    if (targetAttributes != kInvalidAttributes && (targetAttributes & (kAttributeDirectory | kAttributeLink)))
+        return false;
     std::string folder = directoryOf(target);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string candidate = joinPath(folder, temporaryName(nextNameNumber()));
@@ -63,6 +66,6 @@ bool HvlReplacementFile::commit()
     if (deleteMarked && !file.setDeleteWhenClosed(false)) return false;
     deleteMarked = false;
     file.close();
-    committed = replaceFile(temporary, target);
+    committed = replaceFile(temporary, target, targetAttributes);
     return committed;
 }

@@ -13,13 +13,15 @@
 
 class HvlReplacementFile {
 public:
-    explicit HvlReplacementFile(const std::string& targetPath);
+    // `targetAttributes`: what pathAttributes reported for the target just
+    // before (kInvalidAttributes when nothing stands there).
+    HvlReplacementFile(const std::string& targetPath, uint32_t targetAttributes);
     ~HvlReplacementFile();
     HvlReplacementFile(const HvlReplacementFile&) = delete;
     HvlReplacementFile& operator=(const HvlReplacementFile&) = delete;
 
     // Creates the temporary file in the target's folder. Fails when a folder
-    // stands at the target or no fresh name could be created.
+    // or a link stands at the target or no fresh name could be created.
     bool create();
     HvlFileStream& stream() { return file; }
     const std::string& temporaryPath() const { return temporary; }
@@ -28,6 +30,7 @@ public:
 
 private:
     std::string target;
+    uint32_t targetAttributes;
     std::string temporary;
     HvlFileStream file;
     bool committed = false;

@@ -46,11 +46,19 @@ bool setAttributes(const std::string& path, uint32_t attributes)
     return hvl_system::changeAttributes(path, attributes);
 }
 
-bool isLink(const std::string& path) { return hvl_system::isLink(makeAbsolute(path)); }
+uint32_t pathAttributes(const std::string& path) { return hvl_system::pathAttributes(makeAbsolute(path)); }
 
-bool replaceFile(const std::string& from, const std::string& to)
+bool createFolder(const std::string& path) { return hvl_system::createDirectory(makeAbsolute(path)); }
+
+bool replaceFile(const std::string& from, const std::string& to, uint32_t oldAttributes)
 {
-    return hvl_system::replaceFile(makeAbsolute(from), makeAbsolute(to));
+    if (oldAttributes != kInvalidAttributes) {
+        if (oldAttributes & (kAttributeLink | kAttributeDirectory)) return false;
+        // The old file's attributes go with it, so clearing them all is fine.
+        constexpr uint32_t kBlocking = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
+        if ((oldAttributes & kBlocking) && !setAttributes(makeAbsolute(to), 0)) return false;
+    }
+    return hvl_system::moveReplacing(makeAbsolute(from), makeAbsolute(to));
 }
 
 bool removeFile(const std::string& path) { return hvl_system::removeFile(makeAbsolute(path)); }

@@ -10,6 +10,8 @@ constexpr uint32_t kAttributeHidden = 0x02;
 constexpr uint32_t kAttributeSystem = 0x04;
 constexpr uint32_t kAttributeDirectory = 0x10;
 constexpr uint32_t kAttributeArchive = 0x20;
+// A symbolic link, junction or other reparse point (the Windows bit).
+constexpr uint32_t kAttributeLink = 0x400;
 constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
 
 // Path of the running program, and its folder without a trailing separator.
@@ -30,15 +32,21 @@ bool createFolderTree(const std::string& path);
 uint32_t getAttributes(const std::string& path);
 bool setAttributes(const std::string& path, uint32_t attributes);
 
-// True when the path itself, not followed, is a symbolic link, a junction or
-// another reparse point. Resolved like the paths that files are written to.
-bool isLink(const std::string& path);
+// What stands at the path itself, a last component that is a link not
+// followed: its attributes, with kAttributeLink for a symbolic link, a
+// junction or another reparse point; kInvalidAttributes when nothing does.
+// Resolved like the paths that files are written to.
+uint32_t pathAttributes(const std::string& path);
+
+// Creates one folder whose parent exists.
+bool createFolder(const std::string& path);
 
 // Moves a file over `to`, replacing what stands there without following a
-// link; an old file that is read-only, hidden or system loses those
-// attributes first, as the system refuses to replace it otherwise. A folder
-// or a link at `to` is left alone and the call fails.
-bool replaceFile(const std::string& from, const std::string& to);
+// link. `oldAttributes` is what pathAttributes reported for `to`: an old
+// file that is read-only, hidden or system loses those attributes first, as
+// the system refuses to replace it otherwise, and a folder or a link at `to`
+// is left alone and the call fails.
+bool replaceFile(const std::string& from, const std::string& to, uint32_t oldAttributes);
 
 // Deletes a file, read-only or not.
 bool removeFile(const std::string& path);

@@ -21,8 +21,10 @@ bool createDirectory(const std::string& path);
 uint32_t queryAttributes(const std::string& path);
 bool changeAttributes(const std::string& path, uint32_t attributes);
 // The three below take absolute paths in the plain form, as files are opened.
-bool isLink(const std::string& path);
-bool replaceFile(const std::string& from, const std::string& to);
+// Attributes of the entry itself (a link not followed), kAttributeLink for a link.
+uint32_t pathAttributes(const std::string& path);
+// Moves a file over `to`; whatever stands there is replaced, not followed.
+bool moveReplacing(const std::string& from, const std::string& to);
 bool removeFile(const std::string& path);
 
 }  // namespace hvl_system

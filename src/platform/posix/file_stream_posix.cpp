@@ -117,24 +117,19 @@ uint64_t HvlFileStream::tell()
     return at < 0 ? UINT64_MAX : static_cast<uint64_t>(at);
 }
 
-bool HvlFileStream::setLastWriteTime(uint64_t fileTime)
+bool HvlFileStream::setWriteTimeAndAttributes(uint64_t fileTime, uint32_t attributes)
 {
-    if (!isOpen()) return false;
+    struct stat info;
+    if (!isOpen() || ::fstat(fileHandle, &info) != 0) return false;
     UnixTime t = fileTimeToUnix(fileTime);
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;  // access time unchanged
     times[1].tv_sec = static_cast<time_t>(t.seconds);
     times[1].tv_nsec = static_cast<long>(t.nanoseconds);
-    return ::futimens(fileHandle, times) == 0;
-}
-
-bool HvlFileStream::setAttributes(uint32_t attributes)
-{
-    struct stat info;
-    if (!isOpen() || ::fstat(fileHandle, &info) != 0) return false;
+    bool timed = ::futimens(fileHandle, times) == 0;
     mode_t wanted = modeWithAttributes(info.st_mode, attributes);
-    return wanted == (info.st_mode & 07777) || ::fchmod(fileHandle, wanted) == 0;
+    return (wanted == (info.st_mode & 07777) || ::fchmod(fileHandle, wanted) == 0) && timed;
 }
 
 bool HvlFileStream::setDeleteWhenClosed(bool) { return false; }

@@ -82,17 +82,17 @@ bool changeAttributes(const std::string& path, uint32_t attributes)
     return ::chmod(nativePath(path).c_str(), wanted) == 0;
 }
 
-bool isLink(const std::string& path)
+uint32_t pathAttributes(const std::string& path)
 {
     struct stat info;
-    return ::lstat(nativePath(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    if (::lstat(nativePath(path).c_str(), &info) != 0) return kInvalidAttributes;
+    return S_ISLNK(info.st_mode) ? kAttributeLink : attributesFromMode(info.st_mode);
 }
 
 // rename() replaces the name itself: a link there is replaced, not followed,
 // and the old file's permissions do not matter.
-bool replaceFile(const std::string& from, const std::string& to)
+bool moveReplacing(const std::string& from, const std::string& to)
 {
-    if (isLink(to)) return false;
     return ::rename(nativePath(from).c_str(), nativePath(to).c_str()) == 0;
 }
 

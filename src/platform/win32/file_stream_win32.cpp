@@ -132,19 +132,17 @@ uint64_t HvlFileStream::tell()
     return static_cast<uint64_t>(at.QuadPart);
 }
 
-bool HvlFileStream::setLastWriteTime(uint64_t fileTime)
+bool HvlFileStream::setWriteTimeAndAttributes(uint64_t fileTime, uint32_t attributes)
 {
     if (!isOpen()) return false;
-    FILETIME t = toFileTime(fileTime);
-    return SetFileTime(fileHandle, nullptr, nullptr, &t) != 0;
-}
-
-bool HvlFileStream::setAttributes(uint32_t attributes)
-{
-    if (!isOpen()) return false;
-    if (!isWideMode() || !wideApi.SetFileInformationByHandle)
-        return hvl_system::changeAttributes(makeAbsolute(fileName), attributes);
+    if (!isWideMode() || !wideApi.SetFileInformationByHandle) {
+        FILETIME t = toFileTime(fileTime);
+        bool timed = SetFileTime(fileHandle, nullptr, nullptr, &t) != 0;
+        return hvl_system::changeAttributes(makeAbsolute(fileName), attributes) && timed;
+    }
+    // Each file costs a round trip to the system per call, so both go in one.
     FILE_BASIC_INFO info = {};  // zero times: left as they are
+    info.LastWriteTime.QuadPart = static_cast<LONGLONG>(fileTime);
     // Zero attributes would mean "unchanged" here.
     info.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     return wideApi.SetFileInformationByHandle(fileHandle, FileBasicInfo, &info, sizeof info) != 0;

@@ -77,8 +77,6 @@ bool moveReplacingAnsi(const std::string& from, const std::string& to)
     return MoveFileA(source.c_str(), target.c_str()) != 0;
 }
 
-constexpr DWORD kReplaceBlockingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
 }  // namespace
 
 namespace hvl_system {
@@ -132,20 +130,13 @@ bool changeAttributes(const std::string& path, uint32_t attributes)
 
 // The plain attribute query does not follow the last component, so a link
 // or junction there shows its reparse-point bit.
-bool isLink(const std::string& path)
-{
-    uint32_t attributes = attributesOf(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
+// The plain attribute query does not follow the last component, so a link
+// or junction there shows its reparse-point bit.
+static_assert(kAttributeLink == FILE_ATTRIBUTE_REPARSE_POINT, "the link bit is the system's");
+uint32_t pathAttributes(const std::string& path) { return attributesOf(path); }
 
-bool replaceFile(const std::string& from, const std::string& to)
+bool moveReplacing(const std::string& from, const std::string& to)
 {
-    uint32_t old = attributesOf(to);
-    if (old != INVALID_FILE_ATTRIBUTES) {
-        if (old & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) return false;
-        // The old file's attributes go with it, so clearing them all is fine.
-        if ((old & kReplaceBlockingAttributes) && !changeAttributes(to, 0)) return false;
-    }
     if (isWideMode() && wideApi.MoveFileExW) return moveReplacingWide(from, to);
     return moveReplacingAnsi(from, to);
 }

@@ -3,6 +3,9 @@
 // truncated block streams.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "built_archive_fixture.h"
 #include "core/crc32.h"
 #include "planted_link.h"
@@ -209,7 +212,7 @@ TEST_P(ExistingTarget, IsReplacedOrLeftAlone)
         EXPECT_EQ(getAttributes(target), kAttributeDirectory);
     }
     if (c.kind == TargetCase::kLinkToFile) {
-        EXPECT_TRUE(isLink(target));
+        EXPECT_TRUE(isLinkAt(target));
         EXPECT_EQ(readWholeFile(victim()), Bytes{'v'});
     }
 }
@@ -255,6 +258,9 @@ struct LinkCase {
     bool folderEntry;
     uint32_t refusal;
     const char* reported;  // below the destination
+    // A file in its own top folder, extracted before the refused entry, so
+    // that the folders checked for it are not asked again; "" for none.
+    const char* earlier = "";
 };
 
 void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.what; }
@@ -268,7 +274,8 @@ TEST_P(PlantedLink, IsNeverWrittenThrough)
 {
     const LinkCase& c = GetParam();
     ArchiveRecipe recipe;
-    recipe.entries = {c.folderEntry ? folderEntry(c.entryName) : fileEntry(c.entryName, Bytes{'!'})};
+    if (*c.earlier) recipe.entries.push_back(fileEntry(c.earlier, Bytes{'e'}));
+    recipe.entries.push_back(c.folderEntry ? folderEntry(c.entryName) : fileEntry(c.entryName, Bytes{'!'}));
     BuiltArchive built = write(recipe);
     ASSERT_TRUE(createFolderTree(elsewhere()));
     writeFile(joinPath(elsewhere(), "victim.txt"), Bytes{'v'});
@@ -281,10 +288,23 @@ TEST_P(PlantedLink, IsNeverWrittenThrough)
     LoggedReader reader;
     configure(reader, built);
     EXPECT_FALSE(reader.extract());
-    EXPECT_EQ(reader.log.messages, (std::vector<std::pair<uint32_t, std::string>>{{c.refusal, extracted(c.reported)}}));
-    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(reader.log.errors(), (std::vector<std::pair<uint32_t, std::string>>{{c.refusal, extracted(c.reported)}}));
+    EXPECT_EQ(reader.log.count(kMsgExtractingFile), *c.earlier ? 1u : 0u);
+    if (*c.earlier) {
+        EXPECT_EQ(readWholeFile(extracted(c.earlier)), Bytes{'e'});
+    }
+    // Nothing is new but the earlier file and its folders ("box/out" is
+    // the destination as everything() names it).
+    std::string earlier = std::string("box/out/") + c.earlier;
+    std::replace(earlier.begin(), earlier.end(), '\\', '/');
+    for (const std::string& name : everything()) {
+        if (std::binary_search(before.begin(), before.end(), name)) continue;
+        bool onItsWay = *c.earlier && earlier.compare(0, name.size(), name) == 0 &&
+                        (earlier.size() == name.size() || earlier[name.size()] == '/');
+        EXPECT_TRUE(onItsWay) << name;
+    }
     EXPECT_EQ(readWholeFile(joinPath(elsewhere(), "victim.txt")), Bytes{'v'});
-    EXPECT_TRUE(isLink(link));
+    EXPECT_TRUE(isLinkAt(link));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,7 +316,12 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"at_a_folder_entry", "d", "", true, "d", true, kMsgCannotCreateFolder, "d"},
         LinkCase{"at_a_file_name", "f.txt", "victim.txt", false, "f.txt", false, kMsgCannotOpenFile, "f.txt"},
         LinkCase{"dangling_at_a_file_name", "f.txt", "missing.txt", false, "f.txt", false, kMsgCannotOpenFile,
-                 "f.txt"}),
+                 "f.txt"},
+        // The folders of an earlier entry were checked; a sibling still is.
+        LinkCase{"sibling_with_a_longer_name", "ab", "", true, "ab\\file.txt", false, kMsgCannotCreateFolder, "ab",
+                 "a\\x.txt"},
+        LinkCase{"sibling_below_a_checked_folder", "a\\c", "", true, "a\\c\\file.txt", false,
+                 kMsgCannotCreateFolder, "a\\c", "a\\b\\x.txt"}),
     [](const ::testing::TestParamInfo<LinkCase>& param) { return std::string(param.param.what); });
 
 TEST_F(ExtractionTest, PathsInTheWayAreReported)

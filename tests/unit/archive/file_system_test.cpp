@@ -88,18 +88,18 @@ TEST(FileSystem, CreateFolderTreeWithTrailingSeparatorAndMissingParents)
 // below its destination.
 namespace {
 
-TEST(FileSystem, IsLinkSeesTheLinkNotItsTarget)
+TEST(FileSystem, EntryAttributesSeeTheLinkNotItsTarget)
 {
     TempFolder temp;
     std::string file = joinPath(temp.path(), "f");
     writeFile(file, Bytes{1});
-    EXPECT_FALSE(isLink(file));
-    EXPECT_FALSE(isLink(temp.path()));
-    EXPECT_FALSE(isLink(joinPath(temp.path(), "missing")));
+    EXPECT_EQ(pathAttributes(file) & (kAttributeLink | kAttributeDirectory), 0u);
+    EXPECT_EQ(pathAttributes(temp.path()) & (kAttributeLink | kAttributeDirectory), kAttributeDirectory);
+    EXPECT_EQ(pathAttributes(joinPath(temp.path(), "missing")), kInvalidAttributes);
     KVX_PLANT_LINK_OR_SKIP(temp.path(), joinPath(temp.path(), "to-folder"), true);
-    EXPECT_TRUE(isLink(joinPath(temp.path(), "to-folder")));
+    EXPECT_TRUE(isLinkAt(joinPath(temp.path(), "to-folder")));
     KVX_PLANT_LINK_OR_SKIP(joinPath(temp.path(), "missing"), joinPath(temp.path(), "dangling"), false);
-    EXPECT_TRUE(isLink(joinPath(temp.path(), "dangling")));
+    EXPECT_TRUE(isLinkAt(joinPath(temp.path(), "dangling")));
 }
 
 TEST(FileSystem, ReplaceFileTakesOverReadOnlyFiles)
@@ -107,13 +107,13 @@ TEST(FileSystem, ReplaceFileTakesOverReadOnlyFiles)
     TempFolder temp;
     std::string from = joinPath(temp.path(), "new"), to = joinPath(temp.path(), "old");
     writeFile(from, Bytes{'n'});
-    EXPECT_FALSE(replaceFile(from, temp.path()));  // a folder is never replaced
+    EXPECT_FALSE(replaceFile(from, temp.path(), pathAttributes(temp.path())));  // a folder is never replaced
     writeFile(to, Bytes{'o'});
     ASSERT_TRUE(setAttributes(to, kAttributeArchive | kAttributeReadOnly));
-    ASSERT_TRUE(replaceFile(from, to));
+    ASSERT_TRUE(replaceFile(from, to, pathAttributes(to)));
     EXPECT_FALSE(pathExists(from));
     EXPECT_EQ(readWholeFile(to), Bytes{'n'});
-    EXPECT_FALSE(replaceFile(from, to));  // nothing left to move
+    EXPECT_FALSE(replaceFile(from, to, pathAttributes(to)));  // nothing left to move
 }
 
 TEST(FileSystem, RemoveFileDeletesReadOnlyFilesButNotFolders)
@@ -140,7 +140,7 @@ TEST(ReplacementFile, ReachesItsTargetOnlyWhenCommitted)
     writeFile(target, Bytes{'o'});
     std::string abandoned;
     {
-        HvlReplacementFile first(target), second(target);
+        HvlReplacementFile first(target, pathAttributes(target)), second(target, pathAttributes(target));
         ASSERT_TRUE(first.create());
         ASSERT_TRUE(second.create());
         abandoned = first.temporaryPath();
@@ -152,7 +152,7 @@ TEST(ReplacementFile, ReachesItsTargetOnlyWhenCommitted)
     EXPECT_FALSE(pathExists(abandoned));
     EXPECT_EQ(readWholeFile(target), Bytes{'o'});
 
-    HvlReplacementFile replacement(target);
+    HvlReplacementFile replacement(target, pathAttributes(target));
     ASSERT_TRUE(replacement.create());
     EXPECT_EQ(replacement.stream().write("n", 1), 1u);
     ASSERT_TRUE(replacement.commit());
@@ -165,7 +165,7 @@ TEST(ReplacementFile, RefusesAFolderAtItsTarget)
     TempFolder temp;
     std::string folder = joinPath(temp.path(), "d");
     ASSERT_TRUE(createFolderTree(folder));
-    HvlReplacementFile replacement(folder);
+    HvlReplacementFile replacement(folder, pathAttributes(folder));
     EXPECT_FALSE(replacement.create());
     EXPECT_FALSE(replacement.commit());
     EXPECT_EQ(getAttributes(folder), kAttributeDirectory);

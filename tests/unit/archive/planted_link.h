@@ -14,6 +14,12 @@
 #include <unistd.h>
 #endif
 
+inline bool isLinkAt(const std::string& path)
+{
+    uint32_t attributes = pathAttributes(path);
+    return attributes != kInvalidAttributes && (attributes & kAttributeLink);
+}
+
 // False where the system cannot make one: wine's CreateSymbolicLinkW, for
 // one, reports success and makes nothing, hence the check at the end.
 inline bool plantLink(const std::string& target, const std::string& link, bool toFolder)
@@ -31,7 +37,7 @@ inline bool plantLink(const std::string& target, const std::string& link, bool t
     };
     if (::symlink(native(target).c_str(), native(link).c_str()) != 0) return false;
 #endif
-    return isLink(link);
+    return isLinkAt(link);
 }
 
 #define KVX_PLANT_LINK_OR_SKIP(target, link, toFolder) \

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
 #include "platform/file_time.h"
 #include "platform/paths.h"
 #include "support/temp_folder.h"
@@ -120,7 +121,7 @@ TEST_F(FileStreamTest, LastWriteTimeRoundTrips)
     for (uint64_t t : times) {
         HvlFileStream s;
         ASSERT_TRUE(s.open(file("a"), HvlFileStream::kWriteExisting));
-        ASSERT_TRUE(s.setLastWriteTime(t));
+        ASSERT_TRUE(s.setWriteTimeAndAttributes(t, kAttributeArchive));
         s.close();
         uint64_t back = 0;
         ASSERT_TRUE(s.openRead(file("a")));

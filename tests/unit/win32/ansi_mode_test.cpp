@@ -64,11 +64,11 @@ TEST_F(AnsiModeTest, FileHelpersUseTheAnsiFunctions)
     // over the old one, removal.
     std::string fresh = joinPath(temp.path(), "fresh.txt");
     ASSERT_TRUE(stream.open(fresh, HvlFileStream::kWriteCreateNew));
-    EXPECT_TRUE(stream.setAttributes(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(stream.setWriteTimeAndAttributes(133500000000000000ULL, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
     stream.close();
-    EXPECT_FALSE(isLink(fresh));
+    EXPECT_EQ(pathAttributes(fresh) & (kAttributeLink | kAttributeDirectory), 0u);
     EXPECT_TRUE(setAttributes(file, FILE_ATTRIBUTE_HIDDEN));
-    EXPECT_TRUE(replaceFile(fresh, file));
+    EXPECT_TRUE(replaceFile(fresh, file, pathAttributes(file)));
     EXPECT_EQ(getAttributes(file), static_cast<uint32_t>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
     EXPECT_TRUE(removeFile(file));
     EXPECT_FALSE(pathExists(file));

@@ -181,9 +181,8 @@ TEST(StreamAttributes, ThroughTheHandleOrByName)
             HvlFileStream s;
             ASSERT_TRUE(s.open(file, HvlFileStream::kWriteCreateNew));
             EXPECT_EQ(s.write("kvx", 3), 3u);
-            ASSERT_TRUE(s.setAttributes(FILE_ATTRIBUTE_ARCHIVE | blocking));
-            EXPECT_TRUE(s.setLastWriteTime(133500000000000000ULL));
-            EXPECT_TRUE(s.setAttributes(wanted)) << wanted;
+            ASSERT_TRUE(s.setWriteTimeAndAttributes(133400000000000000ULL, FILE_ATTRIBUTE_ARCHIVE | blocking));
+            EXPECT_TRUE(s.setWriteTimeAndAttributes(133500000000000000ULL, wanted)) << wanted;
             s.close();
             uint32_t reported = getAttributes(file);
             if (wanted) {
@@ -194,7 +193,7 @@ TEST(StreamAttributes, ThroughTheHandleOrByName)
             ASSERT_TRUE(s.openRead(file));
             uint64_t time = 0;
             EXPECT_TRUE(s.lastWriteTime(time));
-            EXPECT_EQ(time, 133500000000000000ULL);  // attributes leave the time alone
+            EXPECT_EQ(time, 133500000000000000ULL);
         }
         wideApi.SetFileInformationByHandle = saved;
     }
@@ -212,8 +211,7 @@ TEST(StreamDeleteMark, GoesWithTheLastHandleUnlessCleared)
         ASSERT_TRUE(s.open(file, HvlFileStream::kWriteCreateNew));
         EXPECT_EQ(s.write("kvx", 3), 3u);
         ASSERT_TRUE(s.setDeleteWhenClosed(true));
-        EXPECT_TRUE(s.setLastWriteTime(133500000000000000ULL));
-        EXPECT_TRUE(s.setAttributes(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+        EXPECT_TRUE(s.setWriteTimeAndAttributes(133500000000000000ULL, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
         if (cleared) {
             EXPECT_TRUE(s.setDeleteWhenClosed(false));
         }
@@ -241,7 +239,7 @@ TEST(ReplaceFile, ClearsWhatBlocksTheOldFile)
         ASSERT_TRUE(setAttributes(from, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
         ASSERT_TRUE(makeFile(to));
         ASSERT_TRUE(setAttributes(to, old));
-        EXPECT_TRUE(replaceFile(from, to));
+        EXPECT_TRUE(replaceFile(from, to, pathAttributes(to)));
         EXPECT_FALSE(pathExists(from));
         // The moved file keeps its own attributes, not the old file's.
         EXPECT_EQ(getAttributes(to), static_cast<uint32_t>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
@@ -256,9 +254,11 @@ TEST(ReplaceFile, LeavesLinksAlone)
     ASSERT_TRUE(makeFile(victim));
     ASSERT_TRUE(makeFile(from));
     CreateSymbolicLinkW(utf8ToWide(link).c_str(), utf8ToWide(victim).c_str(), 0x2);
-    if (!isLink(link)) GTEST_SKIP() << "this system cannot make symbolic links";
-    EXPECT_FALSE(replaceFile(from, link));
-    EXPECT_TRUE(isLink(link));
+    uint32_t linkAttributes = pathAttributes(link);
+    if (linkAttributes == kInvalidAttributes || !(linkAttributes & kAttributeLink))
+        GTEST_SKIP() << "this system cannot make symbolic links";
+    EXPECT_FALSE(replaceFile(from, link, linkAttributes));
+    EXPECT_EQ(pathAttributes(link), linkAttributes);
     EXPECT_TRUE(pathExists(from));
 }
 
@@ -283,8 +283,8 @@ TEST(AnsiFallback, HelpersWorkWithoutTheirWideEntries)
     bool changed = setAttributes(file, FILE_ATTRIBUTE_READONLY);
     uint32_t attributes = getAttributes(file);
     std::string program = moduleFileName();
-    bool link = isLink(file);
-    bool replaced = makeFile(moved) && setAttributes(moved, FILE_ATTRIBUTE_HIDDEN) && replaceFile(file, moved);
+    uint32_t plain = pathAttributes(file);
+    bool replaced = makeFile(moved) && setAttributes(moved, FILE_ATTRIBUTE_HIDDEN) && replaceFile(file, moved, pathAttributes(moved));
     bool removed = removeFile(moved);
     wideApi = saved;
     EXPECT_TRUE(made);
@@ -293,7 +293,7 @@ TEST(AnsiFallback, HelpersWorkWithoutTheirWideEntries)
     EXPECT_TRUE(changed);
     EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, static_cast<uint32_t>(FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(program, moduleFileName());
-    EXPECT_FALSE(link);
+    EXPECT_EQ(plain & (kAttributeLink | kAttributeDirectory), 0u);
     EXPECT_TRUE(replaced);
     EXPECT_TRUE(removed);
     EXPECT_FALSE(pathExists(file));
