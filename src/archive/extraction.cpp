@@ -130,7 +130,10 @@ bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
         return true;
     }
     if (!prepareFolder(folderOfName(name))) return false;
-    uint32_t old = pathAttributes(path);
+    // In a folder this walk made, only files of this walk can stand, and
+    // one in the way is replaced at the move; asking would cost a search of
+    // the whole folder on systems that match names without regard to case.
+    uint32_t old = readyFolderIsNew ? kInvalidAttributes : pathAttributes(path);
     if (old != kInvalidAttributes) {
         // A link at the file's own name would be written through.
         if (old & (kAttributeLink | kAttributeDirectory)) return fail(ReadFailure::kOutputNotOpen, path);
@@ -152,12 +155,15 @@ bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
 bool HvlKVXAFile::prepareFolder(const std::string& relative)
 {
     if (!destinationReady) {
+        bool existed = pathAttributes(destination) != kInvalidAttributes;
         if (!createFolderTree(destination)) return fail(ReadFailure::kFolderNotCreated, destination);
         destinationReady = true;
         readyFolder.clear();
+        readyFolderIsNew = !existed;
     }
     if (relative == readyFolder) return true;
     bool parentIsNew = false;  // below a folder made here, nothing can stand yet
+    bool made = false;         // the last component was made here
     for (size_t end = sharedComponents(readyFolder, relative) + 1; end <= relative.size(); ++end) {
         if (!endsComponent(relative, end) || isNameSeparator(relative[end - 1])) continue;
         std::string path = joinPath(destination, relative.substr(0, end));
@@ -166,13 +172,16 @@ bool HvlKVXAFile::prepareFolder(const std::string& relative)
             parentIsNew = true;
             // Another process may have made it meanwhile; what counts is
             // that a plain folder stands there now.
-            if (!createFolder(path) && !isFolderAttributes(pathAttributes(path)))
-                return fail(ReadFailure::kFolderNotCreated, path);
+            made = createFolder(path);
+            if (!made && !isFolderAttributes(pathAttributes(path))) return fail(ReadFailure::kFolderNotCreated, path);
         } else if (!isFolderAttributes(attributes)) {
             return fail(ReadFailure::kFolderNotCreated, path);
+        } else {
+            made = false;
         }
     }
     readyFolder = relative;
+    readyFolderIsNew = made;
     return true;
 }
 

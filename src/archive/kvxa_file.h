@@ -150,8 +150,10 @@ private:
     std::string keyFilePath;
     std::string destination;
     // Folder (relative to the destination) whose every component the walk
-    // has already checked or made, and whether the destination itself stands.
+    // has already checked or made, whether the walk made it, and whether the
+    // destination itself stands.
     std::string readyFolder;
+    bool readyFolderIsNew = false;
     bool destinationReady = false;
     uint64_t catalogueEntries = 0;
     HvlFileStream* archiveFile = nullptr;  // borrowed

@@ -57,8 +57,12 @@ bool replaceFile(const std::string& from, const std::string& to, uint32_t oldAtt
         // The old file's attributes go with it, so clearing them all is fine.
         constexpr uint32_t kBlocking = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
         if ((oldAttributes & kBlocking) && !setAttributes(makeAbsolute(to), 0)) return false;
+        return hvl_system::moveReplacing(makeAbsolute(from), makeAbsolute(to));
     }
-    return hvl_system::moveReplacing(makeAbsolute(from), makeAbsolute(to));
+    if (hvl_system::moveReplacing(makeAbsolute(from), makeAbsolute(to))) return true;
+    // Something the caller did not know of stands there after all.
+    uint32_t found = pathAttributes(to);
+    return found != kInvalidAttributes && replaceFile(from, to, found);
 }
 
 bool removeFile(const std::string& path) { return hvl_system::removeFile(makeAbsolute(path)); }

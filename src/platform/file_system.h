@@ -45,7 +45,9 @@ bool createFolder(const std::string& path);
 // link. `oldAttributes` is what pathAttributes reported for `to`: an old
 // file that is read-only, hidden or system loses those attributes first, as
 // the system refuses to replace it otherwise, and a folder or a link at `to`
-// is left alone and the call fails.
+// is left alone and the call fails. When the caller knew of nothing there
+// and the move fails, what stands there is asked and the move tried once
+// more on those terms.
 bool replaceFile(const std::string& from, const std::string& to, uint32_t oldAttributes);
 
 // Deletes a file, read-only or not.

@@ -229,6 +229,46 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"link_to_a_file", TargetCase::kLinkToFile, 0, kMsgCannotOpenFile}),
     [](const ::testing::TestParamInfo<TargetCase>& param) { return std::string(param.param.what); });
 
+// A name that comes twice in one package lands in a folder the unpack has
+// just made, where nothing is asked before the move: what the first entry
+// left must still be replaced, or refused when it is a folder.
+TEST_F(ExtractionTest, SameNameTwiceInFoldersTheUnpackMade)
+{
+    struct Case {
+        const char* name;
+        bool firstIsFolder;
+        uint32_t firstAttributes;
+        uint32_t refusal;
+    };
+    const Case cases[] = {
+        {"t.txt", false, 0x21, 0},
+        {"d\\t.txt", false, 0x27, 0},
+        {"d\\t.txt", true, 0, kMsgCannotOpenFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.firstIsFolder ? " after a folder" : " after a file"));
+        std::filesystem::remove_all(temp.fsPath() / "box");
+        ArchiveRecipe recipe;
+        TestEntry first = c.firstIsFolder ? folderEntry(c.name) : fileEntry(c.name, Bytes{'o', 'l', 'd'});
+        first.attributes = c.firstIsFolder ? kAttributeDirectory : c.firstAttributes;
+        TestEntry second = fileEntry(c.name, Bytes{'n', 'e', 'w'});
+        recipe.entries = {first, second};
+        BuiltArchive built = write(recipe);
+        LoggedReader reader;
+        configure(reader, built);
+        EXPECT_EQ(reader.extract(), c.refusal == 0);
+        EXPECT_EQ(leftovers(), std::vector<std::string>());
+        if (c.refusal == 0) {
+            EXPECT_TRUE(reader.log.errors().empty());
+            expectExtracted(extracted(c.name), second);
+        } else {
+            EXPECT_EQ(reader.log.errors(),
+                      (std::vector<std::pair<uint32_t, std::string>>{{c.refusal, extracted(c.name)}}));
+            EXPECT_EQ(getAttributes(extracted(c.name)) & kAttributeDirectory, kAttributeDirectory);
+        }
+    }
+}
+
 TEST_F(ExtractionTest, SamePackageTwice)
 {
     ArchiveRecipe recipe;
