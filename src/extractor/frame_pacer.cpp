@@ -23,10 +23,9 @@ public:
     SystemPacerClock()
     {
         HMODULE winmm = loadSystemLibrary("winmm.dll");
-        if (!winmm) return;
-        timeGetTimeEntry = function<decltype(&::timeGetTime)>(winmm, "timeGetTime");
-        timeBeginPeriodEntry = function<decltype(&::timeBeginPeriod)>(winmm, "timeBeginPeriod");
-        timeEndPeriodEntry = function<decltype(&::timeEndPeriod)>(winmm, "timeEndPeriod");
+        timeGetTimeEntry = libraryFunction<decltype(&::timeGetTime)>(winmm, "timeGetTime");
+        timeBeginPeriodEntry = libraryFunction<decltype(&::timeBeginPeriod)>(winmm, "timeBeginPeriod");
+        timeEndPeriodEntry = libraryFunction<decltype(&::timeEndPeriod)>(winmm, "timeEndPeriod");
         if (!timeBeginPeriodEntry || !timeEndPeriodEntry) timeBeginPeriodEntry = timeEndPeriodEntry = nullptr;
     }
     uint32_t now() override { return timeGetTimeEntry ? timeGetTimeEntry() : GetTickCount(); }
@@ -41,12 +40,6 @@ public:
     }
 
 private:
-    template <typename Function>
-    static Function function(HMODULE library, const char* name)
-    {
-        return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-    }
-
     decltype(&::timeGetTime) timeGetTimeEntry = nullptr;
     decltype(&::timeBeginPeriod) timeBeginPeriodEntry = nullptr;
     decltype(&::timeEndPeriod) timeEndPeriodEntry = nullptr;

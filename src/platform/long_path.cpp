@@ -1,7 +1,5 @@
 #include "platform/long_path.h"
 
-#include <vector>
-
 namespace {
 
 bool isSlash(char c) { return c == '\\' || c == '/'; }
@@ -17,68 +15,55 @@ bool isPrefixed(const std::string& p)
     return p.size() >= 4 && isSlash(p[0]) && isSlash(p[1]) && (p[2] == '?' || p[2] == '.') && isSlash(p[3]);
 }
 
-// The components of `rest`, split at either separator, without empty ones.
-std::vector<std::string> componentsOf(const std::string& rest)
+// Reads the component that starts at or after `at` (separators skipped);
+// `at` moves past it. False at the end of the path. Each call consumes at
+// least one character or ends, so a loop over it ends.
+bool nextComponent(const std::string& path, size_t& at, std::string& component)
 {
-    std::vector<std::string> parts;
-    size_t begin = 0;
-    for (size_t i = 0; i <= rest.size(); ++i) {
-        if (i < rest.size() && !isSlash(rest[i])) continue;
-        if (i > begin) parts.push_back(rest.substr(begin, i - begin));
-        begin = i + 1;
-    }
-    return parts;
+    while (at < path.size() && isSlash(path[at])) ++at;
+    if (at >= path.size()) return false;
+    const size_t begin = at;
+    while (at < path.size() && !isSlash(path[at])) ++at;
+    component.assign(path, begin, at - begin);
+    return true;
 }
 
-void trimLast(std::string& component)
+bool onlySeparatorsFrom(const std::string& path, size_t at)
 {
+    for (; at < path.size(); ++at)
+        if (!isSlash(path[at])) return false;
+    return true;
+}
+
+// The system trims every trailing dot and space from the last component of
+// a plain path and one trailing dot from the others.
+void trimLikeTheSystem(std::string& component, bool last)
+{
+    if (!last) {
+        if (component.back() == '.') component.pop_back();
+        return;
+    }
     while (!component.empty() && (component.back() == '.' || component.back() == ' ')) component.pop_back();
 }
 
-// "." and ".." resolved; `kept` components at the front (the server and
-// share of a UNC path) are never taken away.
-std::vector<std::string> resolveDots(const std::vector<std::string>& parts, size_t kept)
+// Appends the components from `at` on to `out`, each after a backslash:
+// "." goes, ".." takes away the last one appended (never any of the first
+// `rootLength` characters), and dots and spaces are trimmed.
+void appendNormalised(std::string& out, size_t rootLength, const std::string& path, size_t at)
 {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string& part = parts[i];
-        if (i >= kept && part == ".") continue;
-        if (i >= kept && part == "..") {
-            if (out.size() > kept) out.pop_back();
+    std::string component;
+    while (nextComponent(path, at, component)) {
+        if (component == ".") continue;
+        if (component == "..") {
+            // Every component appended after the root begins with a backslash.
+            if (out.size() > rootLength) out.resize(out.rfind('\\'));
             continue;
         }
-        out.push_back(part);
+        trimLikeTheSystem(component, onlySeparatorsFrom(path, at));
+        if (component.empty()) continue;
+        out += '\\';
+        out += component;
     }
-    return out;
-}
-
-// The system trims every trailing dot and space from the last component and
-// one trailing dot from the others; a component left empty goes.
-void trimLikeTheSystem(std::vector<std::string>& parts, size_t kept)
-{
-    std::vector<std::string> out;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        std::string part = parts[i];
-        if (i >= kept) {
-            if (i + 1 == parts.size())
-                trimLast(part);
-            else if (part.back() == '.')
-                part.pop_back();
-        }
-        if (!part.empty()) out.push_back(part);
-    }
-    parts.swap(out);
-}
-
-std::string joined(const std::string& root, const std::vector<std::string>& parts, bool trailingSeparator)
-{
-    std::string out = root;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += '\\';
-        out += parts[i];
-    }
-    if (trailingSeparator && !parts.empty()) out += '\\';
-    return out;
 }
 
 }  // namespace
@@ -86,17 +71,23 @@ std::string joined(const std::string& root, const std::vector<std::string>& part
 std::string longPathForm(const std::string& path)
 {
     if (isPrefixed(path)) return path;
-    const bool trailing = !path.empty() && isSlash(path.back());
+    std::string out;
+    size_t at;
     if (isDriveAbsolute(path)) {
-        std::vector<std::string> parts = resolveDots(componentsOf(path.substr(3)), 0);
-        trimLikeTheSystem(parts, 0);
-        return joined("\\\\?\\" + path.substr(0, 2) + "\\", parts, trailing);
+        out = "\\\\?\\" + path.substr(0, 2);
+        at = 3;
+    } else if (isUnc(path)) {
+        // The server and the share stay as they are, whatever follows.
+        out = "\\\\?\\UNC";
+        at = 2;
+        std::string component;
+        for (int i = 0; i < 2 && nextComponent(path, at, component); ++i) out += '\\' + component;
+    } else {
+        return path;
     }
-    if (isUnc(path)) {
-        // The server and the share stay, whatever follows.
-        std::vector<std::string> parts = resolveDots(componentsOf(path.substr(2)), 2);
-        trimLikeTheSystem(parts, 2);
-        return joined("\\\\?\\UNC\\", parts, trailing);
-    }
-    return path;
+    const size_t rootLength = out.size();
+    appendNormalised(out, rootLength, path, at);
+    const bool bareDrive = out.size() == rootLength && path[1] == ':';
+    if (isSlash(path.back()) || bareDrive) out += '\\';
+    return out;
 }

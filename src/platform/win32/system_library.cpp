@@ -1,7 +1,5 @@
 #include "platform/win32/system_library.h"
 
-#include <string>
-
 namespace {
 
 using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
@@ -12,12 +10,18 @@ using SetDllDirectoryFunction = BOOL(WINAPI*)(LPCSTR);
 template <typename Function>
 Function kernelFunction(const char* name)
 {
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    if (!kernel) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(kernel, name)));
+    return libraryFunction<Function>(GetModuleHandleA("kernel32.dll"), name);
 }
 
 bool searchRestricted = false;
+// Whether the system itself keeps library searches to its folder.
+bool searchRestrictedBySystem = false;
+
+// Libraries the system loads by name on the program's behalf (the theme
+// engine and the desktop compositor for the common controls, the version
+// reader): loaded once from the system folder, a later load by name finds
+// them in memory instead of searching. They are kept until exit.
+const char* const kLoadedOnOurBehalf[] = {"uxtheme.dll", "dwmapi.dll", "version.dll"};
 
 }  // namespace
 
@@ -26,21 +30,22 @@ void restrictLibrarySearch()
     if (searchRestricted) return;
     searchRestricted = true;
     auto setDefaultDirectories = kernelFunction<SetDefaultDllDirectoriesFunction>("SetDefaultDllDirectories");
-    if (setDefaultDirectories && setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
-    auto setDllDirectory = kernelFunction<SetDllDirectoryFunction>("SetDllDirectoryA");
-    if (setDllDirectory) setDllDirectory("");
+    searchRestrictedBySystem = setDefaultDirectories && setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!searchRestrictedBySystem) {
+        auto setDllDirectory = kernelFunction<SetDllDirectoryFunction>("SetDllDirectoryA");
+        if (setDllDirectory) setDllDirectory("");
+    }
+    for (const char* name : kLoadedOnOurBehalf) loadSystemLibrary(name);
 }
 
 HMODULE loadSystemLibrary(const char* name)
 {
-    char folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    std::string path(folder, length);
-    if (path.back() != '\\') path += '\\';
-    path += name;
-    // The altered search starts at the library's own folder, so what it
-    // imports comes from the system folder too, on systems without the
-    // restricted search.
-    return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    char path[MAX_PATH * 2];
+    const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH || lstrlenA(name) >= MAX_PATH - 1) return nullptr;
+    if (path[length - 1] != '\\') lstrcatA(path, "\\");
+    lstrcatA(path, name);
+    // Without the restricted search, the altered one starts at the library's
+    // own folder, so that what it imports comes from the system folder too.
+    return LoadLibraryExA(path, nullptr, searchRestrictedBySystem ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH);
 }

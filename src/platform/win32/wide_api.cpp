@@ -9,7 +9,7 @@ namespace {
 template <typename Entry>
 void resolve(HMODULE library, Entry& entry, const char* name)
 {
-    entry = library ? reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+    entry = libraryFunction<Entry>(library, name);
 }
 
 #define KVX_RESOLVE(library, name) resolve(wideApi.library, wideApi.name, #name)
