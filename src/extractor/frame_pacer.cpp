@@ -3,6 +3,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <mmsystem.h>
+
+#include "platform/win32/system_library.h"
 #else
 #include <time.h>
 #endif
@@ -12,12 +14,35 @@ namespace {
 constexpr uint32_t kMaxRate = 1000;
 
 #ifdef _WIN32
+// The multimedia timer's library is not one of the system's known DLLs, so
+// it is loaded at run time from the system folder rather than imported,
+// which would let a file of its name beside the program be loaded instead.
+// Without it the tick count serves, at the timer's coarser resolution.
 class SystemPacerClock : public HvlPacerClock {
 public:
-    uint32_t now() override { return timeGetTime(); }
+    SystemPacerClock()
+    {
+        HMODULE winmm = loadSystemLibrary("winmm.dll");
+        timeGetTimeEntry = libraryFunction<decltype(&::timeGetTime)>(winmm, "timeGetTime");
+        timeBeginPeriodEntry = libraryFunction<decltype(&::timeBeginPeriod)>(winmm, "timeBeginPeriod");
+        timeEndPeriodEntry = libraryFunction<decltype(&::timeEndPeriod)>(winmm, "timeEndPeriod");
+        if (!timeBeginPeriodEntry || !timeEndPeriodEntry) timeBeginPeriodEntry = timeEndPeriodEntry = nullptr;
+    }
+    uint32_t now() override { return timeGetTimeEntry ? timeGetTimeEntry() : GetTickCount(); }
     void sleep(uint32_t milliseconds) override { Sleep(milliseconds); }
-    void beginFineTiming() override { timeBeginPeriod(1); }
-    void endFineTiming() override { timeEndPeriod(1); }
+    void beginFineTiming() override
+    {
+        if (timeBeginPeriodEntry) timeBeginPeriodEntry(1);
+    }
+    void endFineTiming() override
+    {
+        if (timeEndPeriodEntry) timeEndPeriodEntry(1);
+    }
+
+private:
+    decltype(&::timeGetTime) timeGetTimeEntry = nullptr;
+    decltype(&::timeBeginPeriod) timeBeginPeriodEntry = nullptr;
+    decltype(&::timeEndPeriod) timeEndPeriodEntry = nullptr;
 };
 #else
 class SystemPacerClock : public HvlPacerClock {

@@ -18,7 +18,8 @@ public:
     virtual void endFineTiming() = 0;
 };
 
-// timeGetTime / Sleep / timeBeginPeriod(1) / timeEndPeriod(1) on Windows.
+// timeGetTime / Sleep / timeBeginPeriod(1) / timeEndPeriod(1) on Windows,
+// from the system folder's winmm at run time (GetTickCount without it).
 HvlPacerClock& systemPacerClock();
 
 class HvlFramePacer {

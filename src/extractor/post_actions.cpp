@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "extractor/driver_state.h"
+#include "extractor/program_command.h"
 #include "extractor/working_folder.h"
-#include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "platform/win32/shell_dialogs.h"
 #include "platform/win32/wide_api.h"
@@ -23,9 +23,9 @@ void enterFolder(const std::string& folder)
         SetCurrentDirectoryA(utf8ToAnsi(folder).c_str());
 }
 
-// The program and its arguments as one unquoted command line; started with
-// `folder` as its current folder and not waited for.
-void startProgram(const std::string& commandLine, const std::string& folder)
+// Started by its full path, with `folder` as its current folder, and not
+// waited for. The system searches nowhere for it.
+void startProgram(const ProgramCommand& command, const std::string& folder)
 {
     PROCESS_INFORMATION process;
     ZeroMemory(&process, sizeof process);
@@ -36,22 +36,22 @@ void startProgram(const std::string& commandLine, const std::string& folder)
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_SHOWNORMAL;
-        WideString command = utf8ToWide(commandLine);
-        std::vector<wchar_t> writable(command.begin(), command.end());
+        WideString line = utf8ToWide(command.commandLine);
+        std::vector<wchar_t> writable(line.begin(), line.end());
         writable.push_back(0);
-        started = wideApi.CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                         utf8ToWide(folder).c_str(), &startup, &process);
+        started = wideApi.CreateProcessW(utf8ToWide(command.application).c_str(), writable.data(), nullptr, nullptr,
+                                         FALSE, 0, nullptr, utf8ToWide(folder).c_str(), &startup, &process);
     } else {
         STARTUPINFOA startup;
         ZeroMemory(&startup, sizeof startup);
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_SHOWNORMAL;
-        std::string command = utf8ToAnsi(commandLine);
-        std::vector<char> writable(command.begin(), command.end());
+        std::string line = utf8ToAnsi(command.commandLine);
+        std::vector<char> writable(line.begin(), line.end());
         writable.push_back(0);
-        started = CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 utf8ToAnsi(folder).c_str(), &startup, &process);
+        started = CreateProcessA(utf8ToAnsi(command.application).c_str(), writable.data(), nullptr, nullptr, FALSE, 0,
+                                 nullptr, utf8ToAnsi(folder).c_str(), &startup, &process);
     }
     if (!started) return;
     CloseHandle(process.hThread);
@@ -68,7 +68,5 @@ void runPostExtractionActions()
     const std::string folder = workingFolderFor(destinationFolder);
     enterFolder(folder);
     if (sfxSettings.info.openDocument) shellOpen(mainWindow.handle(), sfxText(TXT_DOCUMENT));
-    // The command line names the program under the destination as given.
-    if (sfxSettings.info.runProgram)
-        startProgram(joinPath(makeAbsolute(destinationFolder), sfxText(TXT_PROGRAM)), folder);
+    if (sfxSettings.info.runProgram) startProgram(programCommand(folder, sfxText(TXT_PROGRAM)), folder);
 }

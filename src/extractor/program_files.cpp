@@ -8,6 +8,7 @@
 #include "extractor/load_settings.h"
 #include "extractor/registry_key.h"
 #include "platform/text_encoding.h"
+#include "platform/win32/shell_api.h"
 #include "platform/win32/wide_api.h"
 
 namespace {
@@ -22,8 +23,9 @@ std::string pathOfItem(LPCITEMIDLIST item)
         buffer[kPathBufferUnits - 1] = 0;
         return wideToUtf8(buffer.get());
     }
+    if (!shellApi().SHGetPathFromIDListA) return std::string();
     std::unique_ptr<char[]> buffer(new char[kPathBufferUnits]());
-    if (!SHGetPathFromIDListA(item, buffer.get())) return std::string();
+    if (!shellApi().SHGetPathFromIDListA(item, buffer.get())) return std::string();
     buffer[kPathBufferUnits - 1] = 0;
     return ansiToUtf8(buffer.get());
 }
@@ -31,11 +33,13 @@ std::string pathOfItem(LPCITEMIDLIST item)
 std::string folderFromShell()
 {
     std::string result;
+    const ShellApiTable& shell = shellApi();
+    if (!shell.SHGetMalloc || !shell.SHGetSpecialFolderLocation) return result;
     const HRESULT com = CoInitialize(nullptr);
     IMalloc* shellMalloc = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&shellMalloc)) && shellMalloc) {
+    if (SUCCEEDED(shell.SHGetMalloc(&shellMalloc)) && shellMalloc) {
         LPITEMIDLIST item = nullptr;
-        if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAM_FILES, &item)) && item) {
+        if (SUCCEEDED(shell.SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAM_FILES, &item)) && item) {
             result = pathOfItem(item);
             shellMalloc->Free(item);
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/long_path.h"
 #include "platform/paths.h"
 #include "platform/text_encoding.h"
 
@@ -24,12 +25,6 @@ std::string withoutLongPrefix(const std::string& folder)
     return folder;
 }
 
-std::string withLongPrefix(const std::string& folder)
-{
-    if (startsWith(folder, "\\\\")) return kLongUncPrefix + folder.substr(2);
-    return kLongPrefix + folder;
-}
-
 }  // namespace
 
 std::string workingFolderFor(const std::string& destination)
@@ -38,6 +33,6 @@ std::string workingFolderFor(const std::string& destination)
     std::replace(folder.begin(), folder.end(), '/', '\\');
     folder = makeAbsolute(withoutLongPrefix(folder));
     const size_t longestCurrentFolder = MAX_PATH - 2;
-    if (isWideMode() && utf8ToWide(folder).size() > longestCurrentFolder) return withLongPrefix(folder);
+    if (isWideMode() && utf8ToWide(folder).size() > longestCurrentFolder) return longPathForm(folder);
     return folder;
 }

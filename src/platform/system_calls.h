@@ -1,6 +1,7 @@
 // What a system backend (posix/ or win32/) provides to the portable helpers.
 // Paths arrive as UTF-8 with backslash separators; the backend converts them
-// at the system boundary. Internal to the platform library.
+// at the system boundary (on Windows, in wide mode, absolute paths into their
+// long-path form). Internal to the platform library.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,10 @@ std::string defaultBaseFolder();
 // A directory search for an absolute path; a trailing separator searches the
 // folder's contents.
 bool findEntry(const std::string& fullPath);
-// Attributes by the plain path (no long-path form); 0xFFFFFFFF when missing.
+// Attributes of the path itself; 0xFFFFFFFF when missing.
 uint32_t plainAttributes(const std::string& path);
 bool createDirectory(const std::string& path);
-// Attributes through the long-path form where the system has one.
+// The same query for paths as callers give them (absolute or not).
 uint32_t queryAttributes(const std::string& path);
 bool changeAttributes(const std::string& path, uint32_t attributes);
 // The three below take absolute paths in the plain form, as files are opened.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/file_stream.h"
+#include "platform/long_path.h"
 #include "platform/paths.h"
 #include "platform/system_calls.h"
 #include "platform/text_encoding.h"
@@ -52,13 +53,15 @@ FILETIME toFileTime(uint64_t value)
 
 }  // namespace
 
+// In wide mode through the long-path form: files deep below the destination
+// pass the 260-character limit.
 bool HvlFileStream::openSystemFile(const std::string& absolutePath, uint32_t mode)
 {
     const ModeFlags& flags = modeFlags[mode];
     const DWORD attributes = openAttributes(mode);
     HANDLE h;
     if (isWideMode() && wideApi.CreateFileW)
-        h = wideApi.CreateFileW(utf8ToWide(absolutePath).c_str(), flags.access, FILE_SHARE_READ, nullptr,
+        h = wideApi.CreateFileW(utf8ToWide(longPathForm(absolutePath)).c_str(), flags.access, FILE_SHARE_READ, nullptr,
                                 flags.creation, attributes, nullptr);
     else
         h = CreateFileA(utf8ToAnsi(absolutePath).c_str(), flags.access, FILE_SHARE_READ, nullptr, flags.creation,

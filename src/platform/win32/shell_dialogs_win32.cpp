@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/text_encoding.h"
+#include "platform/win32/shell_api.h"
 #include "platform/win32/wide_api.h"
 
 namespace {
@@ -57,6 +58,7 @@ int CALLBACK browseCallback(HWND dialog, UINT message, LPARAM, LPARAM data)
 }
 
 bool wideBrowseAvailable() { return wideApi.SHBrowseForFolderW && wideApi.SHGetPathFromIDListW; }
+bool ansiBrowseAvailable() { return shellApi().SHBrowseForFolderA && shellApi().SHGetPathFromIDListA; }
 
 std::string browseWide(HWND owner, const std::string& prompt, BrowseStart& start)
 {
@@ -89,9 +91,9 @@ std::string browseAnsi(HWND owner, const std::string& prompt, BrowseStart& start
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = browseCallback;
     info.lParam = reinterpret_cast<LPARAM>(&start);
-    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    LPITEMIDLIST item = shellApi().SHBrowseForFolderA(&info);
     if (!item) return std::string();
-    BOOL ok = SHGetPathFromIDListA(item, result.get());
+    BOOL ok = shellApi().SHGetPathFromIDListA(item, result.get());
     CoTaskMemFree(item);
     return ok ? ansiToUtf8(std::string(result.get())) : std::string();
 }
@@ -158,7 +160,7 @@ std::string openAnsi(HWND owner, const std::string& filter, const std::string& i
     record.nMaxFile = kResultCapacity;
     record.lpstrInitialDir = folder.c_str();
     record.Flags = kOpenFlags;
-    if (!GetOpenFileNameA(&record)) return std::string();
+    if (!shellApi().GetOpenFileNameA(&record)) return std::string();
     return ansiToUtf8(std::string(result.get()));
 }
 
@@ -168,8 +170,8 @@ int shellOpen(HWND owner, const std::string& path)
 {
     if (isWideMode() && wideApi.ShellExecuteW)
         wideApi.ShellExecuteW(owner, nullptr, utf8ToWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    else
-        ShellExecuteA(owner, nullptr, utf8ToAnsi(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    else if (shellApi().ShellExecuteA)
+        shellApi().ShellExecuteA(owner, nullptr, utf8ToAnsi(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return 1;
 }
 
@@ -177,6 +179,7 @@ std::string browseForFolder(HWND owner, const std::string& caption, const std::s
                             const std::string& initialFolder)
 {
     bool wide = isWideMode() && wideBrowseAvailable();
+    if (!wide && !ansiBrowseAvailable()) return std::string();
     BrowseStart start{caption, initialFolder, wide};
     return wide ? browseWide(owner, prompt, start) : browseAnsi(owner, prompt, start);
 }
@@ -185,5 +188,6 @@ std::string openFileDialog(HWND owner, const std::string& filterList, const std:
 {
     std::string filter = terminatedFilter(filterList);
     if (isWideMode() && wideApi.GetOpenFileNameW) return openWide(owner, filter, initialFolder);
+    if (!shellApi().GetOpenFileNameA) return std::string();
     return openAnsi(owner, filter, initialFolder);
 }

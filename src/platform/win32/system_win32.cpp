@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/file_system.h"
+#include "platform/long_path.h"
 #include "platform/paths.h"
 #include "platform/system_calls.h"
 #include "platform/text_encoding.h"
@@ -14,30 +15,14 @@ namespace {
 
 constexpr DWORD kResultCapacity = 0xFFFF;  // characters declared to the system
 
-bool isDriveAbsolute(const std::string& p)
-{
-    return p.size() >= 3 && p[1] == ':' && p[2] == '\\' &&
-           ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
-}
-
-// The long-path form lifts the 260-character limit. The system takes such a
-// path literally, so slashes become backslashes first; a UNC path takes the
-// "UNC" form, and relative paths stay as they are (the prefix would break them).
-std::string longPathForm(const std::string& path)
-{
-    std::string p = path;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    if (p.compare(0, 4, "\\\\?\\") == 0 || p.compare(0, 4, "\\\\.\\") == 0) return p;
-    if (isDriveAbsolute(p)) return "\\\\?\\" + p;
-    if (p.compare(0, 2, "\\\\") == 0) return "\\\\?\\UNC\\" + p.substr(2);
-    return p;
-}
+// Wide calls on absolute paths take the long-path form, so that entries deep
+// below the destination are reached past the 260-character limit.
+WideString widePath(const std::string& path) { return utf8ToWide(longPathForm(path)); }
 
 bool findWide(const std::string& pattern)
 {
     WIN32_FIND_DATAW found;
-    HANDLE search = wideApi.FindFirstFileW(utf8ToWide(pattern).c_str(), &found);
+    HANDLE search = wideApi.FindFirstFileW(widePath(pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     FindClose(search);
     return true;
@@ -54,7 +39,7 @@ bool findAnsi(const std::string& pattern)
 
 uint32_t attributesOf(const std::string& path)
 {
-    if (isWideMode() && wideApi.GetFileAttributesW) return wideApi.GetFileAttributesW(utf8ToWide(path).c_str());
+    if (isWideMode() && wideApi.GetFileAttributesW) return wideApi.GetFileAttributesW(widePath(path).c_str());
     return GetFileAttributesA(utf8ToAnsi(path).c_str());
 }
 
@@ -63,7 +48,7 @@ DWORD settableAttributes(uint32_t attributes) { return attributes ? attributes :
 
 bool moveReplacingWide(const std::string& from, const std::string& to)
 {
-    return wideApi.MoveFileExW(utf8ToWide(from).c_str(), utf8ToWide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return wideApi.MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 // Systems without MoveFileEx report it as not implemented; there the old file
@@ -110,21 +95,16 @@ uint32_t plainAttributes(const std::string& path) { return attributesOf(path); }
 
 bool createDirectory(const std::string& path)
 {
-    if (isWideMode() && wideApi.CreateDirectoryW) return wideApi.CreateDirectoryW(utf8ToWide(path).c_str(), nullptr) != 0;
+    if (isWideMode() && wideApi.CreateDirectoryW) return wideApi.CreateDirectoryW(widePath(path).c_str(), nullptr) != 0;
     return CreateDirectoryA(utf8ToAnsi(path).c_str(), nullptr) != 0;
 }
 
-uint32_t queryAttributes(const std::string& path)
-{
-    if (isWideMode() && wideApi.GetFileAttributesW)
-        return wideApi.GetFileAttributesW(utf8ToWide(longPathForm(path)).c_str());
-    return GetFileAttributesA(utf8ToAnsi(path).c_str());
-}
+uint32_t queryAttributes(const std::string& path) { return attributesOf(path); }
 
 bool changeAttributes(const std::string& path, uint32_t attributes)
 {
     if (isWideMode() && wideApi.SetFileAttributesW)
-        return wideApi.SetFileAttributesW(utf8ToWide(longPathForm(path)).c_str(), settableAttributes(attributes)) != 0;
+        return wideApi.SetFileAttributesW(widePath(path).c_str(), settableAttributes(attributes)) != 0;
     return SetFileAttributesA(utf8ToAnsi(path).c_str(), settableAttributes(attributes)) != 0;
 }
 
@@ -146,7 +126,7 @@ bool removeFile(const std::string& path)
     uint32_t attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     if (attributes & FILE_ATTRIBUTE_READONLY) changeAttributes(path, 0);  // else it cannot be deleted
-    if (isWideMode() && wideApi.DeleteFileW) return wideApi.DeleteFileW(utf8ToWide(path).c_str()) != 0;
+    if (isWideMode() && wideApi.DeleteFileW) return wideApi.DeleteFileW(widePath(path).c_str()) != 0;
     return DeleteFileA(utf8ToAnsi(path).c_str()) != 0;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/win32/wide_api.h"
 
+#include "platform/win32/system_library.h"
+
 WideApiTable wideApi;
 
 namespace {
@@ -7,14 +9,14 @@ namespace {
 template <typename Entry>
 void resolve(HMODULE library, Entry& entry, const char* name)
 {
-    entry = library ? reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+    entry = libraryFunction<Entry>(library, name);
 }
 
 #define KVX_RESOLVE(library, name) resolve(wideApi.library, wideApi.name, #name)
 
 void loadUser32()
 {
-    wideApi.user32 = LoadLibraryA("USER32.DLL");
+    wideApi.user32 = loadSystemLibrary("USER32.DLL");
     KVX_RESOLVE(user32, CreateWindowExW);
     KVX_RESOLVE(user32, GetDlgItemTextW);
     KVX_RESOLVE(user32, SetDlgItemTextW);
@@ -27,14 +29,14 @@ void loadUser32()
 
 void loadGdi32()
 {
-    wideApi.gdi32 = LoadLibraryA("GDI32.DLL");
+    wideApi.gdi32 = loadSystemLibrary("GDI32.DLL");
     KVX_RESOLVE(gdi32, CreateFontW);
     KVX_RESOLVE(gdi32, GetObjectW);
 }
 
 void loadKernel32()
 {
-    wideApi.kernel32 = LoadLibraryA("Kernel32.DLL");
+    wideApi.kernel32 = loadSystemLibrary("Kernel32.DLL");
     KVX_RESOLVE(kernel32, FindFirstFileW);
     KVX_RESOLVE(kernel32, FindNextFileW);
     KVX_RESOLVE(kernel32, FindFirstChangeNotificationW);
@@ -57,7 +59,7 @@ void loadKernel32()
 
 void loadShell32()
 {
-    wideApi.shell32 = LoadLibraryA("Shell32.dll");
+    wideApi.shell32 = loadSystemLibrary("Shell32.dll");
     KVX_RESOLVE(shell32, SHGetFileInfoW);
     KVX_RESOLVE(shell32, DragQueryFileW);
     KVX_RESOLVE(shell32, ShellExecuteW);
@@ -68,14 +70,14 @@ void loadShell32()
 
 void loadComdlg32()
 {
-    wideApi.comdlg32 = LoadLibraryA("Comdlg32.dll");
+    wideApi.comdlg32 = loadSystemLibrary("Comdlg32.dll");
     KVX_RESOLVE(comdlg32, GetOpenFileNameW);
     KVX_RESOLVE(comdlg32, GetSaveFileNameW);
 }
 
 void loadAdvapi32()
 {
-    wideApi.advapi32 = LoadLibraryA("Advapi32.dll");
+    wideApi.advapi32 = loadSystemLibrary("Advapi32.dll");
     KVX_RESOLVE(advapi32, RegCreateKeyExW);
     KVX_RESOLVE(advapi32, RegDeleteKeyW);
     KVX_RESOLVE(advapi32, RegQueryValueExW);
@@ -103,6 +105,9 @@ WideApiLifetime wideApiLifetime;
 void loadWideApi()
 {
     if (wideApi.loaded) return;
+    // The table's libraries are the first this process loads itself, during
+    // static initialisation: the search is narrowed before them.
+    restrictLibrarySearch();
     loadUser32();
     loadGdi32();
     loadKernel32();

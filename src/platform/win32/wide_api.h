@@ -76,8 +76,9 @@ struct WideApiTable {
 // Zero until loadWideApi has run; filled during static initialisation.
 extern WideApiTable wideApi;
 
-// Loads the six libraries and resolves the 41 entries in table order; a
-// second call returns at once. Unresolved names stay null.
+// Narrows the library search to the system folder, then loads the six
+// libraries from there and resolves the 41 entries in table order; a second
+// call returns at once. Unresolved names stay null.
 void loadWideApi();
 
 // Releases the six libraries; the entries keep their values.

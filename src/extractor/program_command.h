@@ -1,0 +1,19 @@
+// How the program a package names is started: which file in the
+// destination, and the command line it gets. The text names the program and
+// may add arguments; it is split only inside the destination, so no file
+// outside it is ever tried (an unquoted line would let the system try
+// C:\Program.exe first for a destination under C:\Program Files).
+#pragma once
+
+#include <string>
+
+struct ProgramCommand {
+    std::string application;  // full path of the program, given to the system as such
+    std::string commandLine;  // that path in double quotes, then the arguments unchanged
+};
+
+// `folder` is the absolute destination. A first word in double quotes is the
+// program; otherwise the shortest space-separated prefix of `programText`
+// that names an existing file in the folder, and failing that the whole
+// text. A name without an extension gets ".exe", as the system adds it.
+ProgramCommand programCommand(const std::string& folder, const std::string& programText);
