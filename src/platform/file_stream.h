@@ -63,6 +63,8 @@ public:
     // process ends before that. False where the system cannot say so (and
     // on POSIX, which has no such mark).
     bool setDeleteWhenClosed(bool deleted);
+    // Whether this system takes that mark at all.
+    static bool canMarkForDeletion();
 
     bool isOpen() const { return fileHandle != kClosedHandle; }
 

@@ -40,14 +40,15 @@ HvlReplacementFile::HvlReplacementFile(const std::string& targetPath, uint32_t a
 
 HvlReplacementFile::~HvlReplacementFile()
 {
-    file.close();
-    if (!temporary.empty() && !committed) removeFile(temporary);
+    file.close();  // a marked file goes with its handle
+    if (!temporary.empty() && !committed && !inPlace) removeFile(temporary);
 }
 
 bool HvlReplacementFile::create()
 {
     if (targetAttributes != kInvalidAttributes && (targetAttributes & (kAttributeDirectory | kAttributeLink)))
         return false;
+    if (targetAttributes == kInvalidAttributes && HvlFileStream::canMarkForDeletion() && createInPlace()) return true;
     std::string folder = directoryOf(target);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string candidate = joinPath(folder, temporaryName(nextNameNumber()));
@@ -60,12 +61,32 @@ bool HvlReplacementFile::create()
     return false;
 }
 
+// With nothing to replace, the file is written under its own name, marked
+// for deletion until the commit: the system removes it on every way out but
+// the commit, a killed process included. That spares the temporary name and
+// the move, each a search of the whole folder where names are matched
+// without regard to case. Fails, creating nothing, where something has
+// appeared at the name meanwhile or the mark is refused.
+bool HvlReplacementFile::createInPlace()
+{
+    if (!file.open(target, HvlFileStream::kWriteCreateNew)) return false;
+    if (!file.setDeleteWhenClosed(true)) {
+        file.close();
+        removeFile(target);  // made by this open, so ours
+        return false;
+    }
+    temporary = target;
+    inPlace = true;
+    deleteMarked = true;
+    return true;
+}
+
 bool HvlReplacementFile::commit()
 {
     if (temporary.empty() || committed) return false;
     if (deleteMarked && !file.setDeleteWhenClosed(false)) return false;
     deleteMarked = false;
     file.close();
-    committed = replaceFile(temporary, target, targetAttributes);
+    committed = inPlace || replaceFile(temporary, target, targetAttributes);
     return committed;
 }

@@ -4,7 +4,8 @@
 // already stands at either name is never written through; a file that is
 // not committed is removed again. Where the system can, it is marked for
 // deletion until the commit, so that it goes even when the process is ended
-// while writing.
+// while writing; there, a file with nothing to replace is written under its
+// own name instead, under the same mark.
 #pragma once
 
 #include <string>
@@ -25,7 +26,8 @@ public:
     bool create();
     HvlFileStream& stream() { return file; }
     const std::string& temporaryPath() const { return temporary; }
-    // Closes the file and moves it over the target (see replaceFile).
+    // Closes the file and moves it over the target (see replaceFile), or
+    // keeps it where it was written in place.
     bool commit();
 
 private:
@@ -35,4 +37,7 @@ private:
     HvlFileStream file;
     bool committed = false;
     bool deleteMarked = false;
+    bool inPlace = false;  // written under the target's own name
+
+    bool createInPlace();
 };

@@ -134,6 +134,8 @@ bool HvlFileStream::setWriteTimeAndAttributes(uint64_t fileTime, uint32_t attrib
 
 bool HvlFileStream::setDeleteWhenClosed(bool) { return false; }
 
+bool HvlFileStream::canMarkForDeletion() { return false; }
+
 bool HvlFileStream::lastWriteTime(uint64_t& fileTime) const
 {
     struct stat info;
