@@ -24,9 +24,17 @@ int64_t HvlKVXAFile::findChunkInFile(HvlFileStream& file, const std::string& tag
         fail(ReadFailure::kArchiveUnreadable, archivePath);
         return 0;
     }
-    for (uint32_t i = 0; i + kChunkHeaderSize <= n; ++i) {
-        uint8_t* at = head.get() + i;
-        if (std::memcmp(at, tag.data(), 4) == 0 && isValidChunkHeader(at)) return i;
+    // The tag's first byte is looked for with memchr: a byte-by-byte compare
+    // at every offset of a mebibyte shows at every start.
+    const uint8_t* const begin = head.get();
+    const uint8_t* const last = begin + (n - kChunkHeaderSize);  // last offset a header fits at
+    const uint8_t* at = begin;
+    while (at <= last) {
+        const void* found = std::memchr(at, static_cast<uint8_t>(tag[0]), static_cast<size_t>(last - at) + 1);
+        if (!found) break;
+        at = static_cast<const uint8_t*>(found);
+        if (std::memcmp(at, tag.data(), 4) == 0 && isValidChunkHeader(at)) return at - begin;
+        ++at;
     }
     return -1;
 }

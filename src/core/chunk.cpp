@@ -60,15 +60,14 @@ bool HvlSChunkHeader::paddedBodySize(uint64_t& out) const
     return true;
 }
 
-bool isValidChunkHeader(uint8_t header[32])
+bool isValidChunkHeader(const uint8_t header[32])
 {
     if (loadU32(header + 4) != kChunkHeaderSize) return false;
-    uint8_t stored[4];
-    std::memcpy(stored, header + 28, 4);
-    std::memset(header + 28, 0, 4);
-    uint32_t crc = HvlCrc32().compute(header, 32);
-    std::memcpy(header + 28, stored, 4);
-    return crc == loadU32(stored);
+    // The CRC covers the header with its own field as zeros.
+    uint8_t copy[32];
+    std::memcpy(copy, header, 28);
+    std::memset(copy + 28, 0, 4);
+    return HvlCrc32().compute(copy, 32) == loadU32(header + 28);
 }
 
 HvlSChunk::HvlSChunk() : header(HvlSChunkHeader::defaults()) {}

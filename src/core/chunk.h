@@ -32,7 +32,7 @@ constexpr uint32_t kChunkHeaderSize = 32;
 
 // A header is valid when headerSize is 32 and headerCrc matches the CRC-32 of
 // the 32 bytes with bytes 28..31 taken as zero. The buffer is left unchanged.
-bool isValidChunkHeader(uint8_t header[32]);
+bool isValidChunkHeader(const uint8_t header[32]);
 
 class HvlSChunk {
 public:
