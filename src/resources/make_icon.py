@@ -3,9 +3,9 @@
 
 The picture: a dark-blue rounded box (the archive) with a light lid band,
 and a white arrow pointing down out of it onto an orange tray (the files
-landing on disk). It is drawn at 16x16 and 32x32 from the same shape
-description, scaled, with 32-bit colour and alpha, so no image tool is
-needed.
+landing on disk). It is drawn at 16x16, 24x24, 32x32 and 48x48 (the small
+and large icon at 96 and at 144 DPI) from the same shape description,
+scaled, with 32-bit colour and alpha, so no image tool is needed.
 
     python3 src/resources/make_icon.py src/resources/kvxsfx.ico
 """
@@ -100,7 +100,7 @@ def icon_image(size):
     return header + bytes(pixels) + bytes(mask)
 
 
-def write_icon(path, sizes=(16, 32)):
+def write_icon(path, sizes=(16, 24, 32, 48)):
     images = [icon_image(s) for s in sizes]
     out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
     offset = 6 + 16 * len(images)

@@ -7,10 +7,17 @@ namespace {
 const DWORD kWhiteFrame = WS_CHILD | WS_VISIBLE | SS_WHITEFRAME;
 const DWORD kGrayFrame = WS_CHILD | WS_VISIBLE | SS_GRAYFRAME;
 
-void addFramePart(HWND parent, DWORD style, int x, int y, int width, int height)
+struct FramePart {
+    DWORD style;
+    int x, y, width, height;
+};
+
+// Two white frames, one pixel apart, under a grey one, in creation order.
+void sunkenFrameParts(int x, int y, int width, int height, FramePart parts[kSunkenFrameParts])
 {
-    CreateWindowExA(0, "STATIC", nullptr, style, x, y, width, height, parent, nullptr, GetModuleHandleA(nullptr),
-                    nullptr);
+    parts[0] = {kWhiteFrame, x, y, width + 1, height + 1};
+    parts[1] = {kWhiteFrame, x + 1, y + 1, width, height};
+    parts[2] = {kGrayFrame, x, y, width, height};
 }
 
 }  // namespace
@@ -27,9 +34,19 @@ HWND createControl(HFONT font, DWORD exStyle, const std::string& className, cons
 
 void addSunkenFrame(HWND parent, int x, int y, int width, int height)
 {
-    addFramePart(parent, kWhiteFrame, x, y, width + 1, height + 1);
-    addFramePart(parent, kWhiteFrame, x + 1, y + 1, width, height);
-    addFramePart(parent, kGrayFrame, x, y, width, height);
+    FramePart parts[kSunkenFrameParts];
+    sunkenFrameParts(x, y, width, height, parts);
+    for (const FramePart& part : parts)
+        CreateWindowExA(0, "STATIC", nullptr, part.style, part.x, part.y, part.width, part.height, parent, nullptr,
+                        GetModuleHandleA(nullptr), nullptr);
+}
+
+void moveSunkenFrame(const HWND partWindows[kSunkenFrameParts], int x, int y, int width, int height)
+{
+    FramePart parts[kSunkenFrameParts];
+    sunkenFrameParts(x, y, width, height, parts);
+    for (int i = 0; i < kSunkenFrameParts; ++i)
+        MoveWindow(partWindows[i], parts[i].x, parts[i].y, parts[i].width, parts[i].height, TRUE);
 }
 
 void destroyChildWindows(HWND parent)

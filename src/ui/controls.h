@@ -15,10 +15,17 @@ HWND createControl(HFONT font, DWORD exStyle, const std::string& className, cons
 // A rectangle with dark upper and left edges and light lower and right edges:
 // two white frames, one pixel apart, under a grey one.
 void addSunkenFrame(HWND parent, int x, int y, int width, int height);
+// The three static controls addSunkenFrame made, in the order it made them,
+// moved to frame another rectangle.
+constexpr int kSunkenFrameParts = 3;
+void moveSunkenFrame(const HWND partWindows[kSunkenFrameParts], int x, int y, int width, int height);
 
 // Destroys every child window of `parent`.
 void destroyChildWindows(HWND parent);
 
 // The system's default face for the default character set, `points` high on
-// the screen (cell height). The caller deletes it with DeleteObject.
+// the screen (cell height) at the DPI of the main window's monitor. The
+// caller deletes it with DeleteObject.
 HFONT createUiFont(uint32_t points);
+// The same font for a screen of `dpi`.
+HFONT createUiFontForDpi(uint32_t points, int dpi);

@@ -9,9 +9,15 @@ extern const char kMainWindowName[];   // gives the class name
 extern const char kMainWindowTitle[];  // the caption the user sees
 
 // Configures mainWindow from the settings (size, style, icon, handlers) and
-// creates it hidden, with a client area of at least the settings' size,
-// centred on the screen. False when it cannot be created.
+// creates it hidden, with a client area of at least the settings' size
+// (scaled for the window's DPI), centred on the screen. False when it
+// cannot be created.
 bool createMainWindow(HINSTANCE instance);
+
+// On a DPI change: takes the rectangle the system suggests, keeps the
+// client area at least the settings' size scaled for `dpi`, and gives the
+// window icons drawn for that DPI.
+void fitMainWindowToDpi(HWND window, const RECT& suggested, int dpi);
 
 // The settings' window size, held to what the page layouts can compute
 // with: at least the client size of the main window.

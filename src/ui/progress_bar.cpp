@@ -31,6 +31,7 @@ struct BarState {
     std::vector<uint32_t> colours;
     DibImage image;
     int phase = 0;
+    int dpi = kBaseDpi;
     int displayDepth = 0;
     bool restartPacer = false;  // set by initProgressBar, taken by the drawing thread
 };
@@ -92,19 +93,25 @@ FramePlan planFrame()
 
 }  // namespace
 
-void initProgressBar(int left, int top, int right, int bottom)
+void placeProgressBar(int left, int top, int right, int bottom, int dpi)
 {
     bar.left = left;
     bar.top = top;
     bar.right = right;
     bar.bottom = bottom;
-    reportedProgress.publish(0, 0);
-    bar.phase = 0;
+    bar.dpi = dpi;
     bar.colours.assign(rows() > 0 ? static_cast<size_t>(rows()) : 0, 0);
-    bar.restartPacer = true;
     bar.image.setup(width(), rows(), 32);
     if (!bar.colours.empty()) buildColourRamp(bar.colours.data(), rows());
     queryDisplayDepth();
+}
+
+void initProgressBar(int left, int top, int right, int bottom, int dpi)
+{
+    reportedProgress.publish(0, 0);
+    bar.phase = 0;
+    bar.restartPacer = true;
+    placeProgressBar(left, top, right, bottom, dpi);
 }
 
 void setProgressBarActive(bool active)
@@ -130,7 +137,8 @@ void drawProgressFrame(uint32_t framesAdvanced)
         bar.phase = static_cast<int>((static_cast<uint32_t>(bar.phase) + framesAdvanced) % kPhaseModulus);
         // Once a total is known the unfilled part is black.
         if (progress.total != 0) background = 0;
-        fillRampRows(pixels, bar.image.stride(), width(), rows(), filled, bar.colours.data(), bar.phase, background);
+        fillRampRows(pixels, bar.image.stride(), width(), rows(), filled, bar.colours.data(), bar.phase, background,
+                     bar.dpi);
     }
     paintImage();
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/lock.h"
+#include "ui/dpi.h"
 
 class DibImage;
 
@@ -19,8 +20,13 @@ extern HvlLock progressLock;
 
 // Caller holds progressLock. Zeroes the reported progress, rebuilds the
 // ramp and the image for the rectangle, restarts the animation and reads
-// the display's depth.
-void initProgressBar(int left, int top, int right, int bottom);
+// the display's depth. `dpi` sizes the animation's bands.
+void initProgressBar(int left, int top, int right, int bottom, int dpi = kBaseDpi);
+
+// Caller holds progressLock. Moves the bar to a new rectangle at a new DPI
+// (the window changed monitors): ramp and image are rebuilt, the reported
+// progress and the animation go on.
+void placeProgressBar(int left, int top, int right, int bottom, int dpi);
 
 // Takes progressLock. The bar is drawn only while active.
 void setProgressBarActive(bool active);

@@ -30,9 +30,12 @@ void buildColourRamp(uint32_t* table, int rows)
     }
 }
 
-uint32_t colourAt(const uint32_t* table, int rows, int row, int phase)
+uint32_t colourAt(const uint32_t* table, int rows, int row, int phase, int dpi)
 {
-    int k = row - (row + phase / 4) % 4 + 4;
+    int band = scaledForDpi(4, dpi);
+    if (band < 1) band = 1;
+    const int drift = phase * dpi / (4 * kBaseDpi);  // phase / 4 rows at 96 DPI
+    int k = row - (row + drift) % band + band;
     if (k > rows - 1) k = rows - 1;
     if (k < 0) k = 0;
     return table[k];
@@ -63,11 +66,11 @@ void fillPlainRows(uint8_t* pixels, int stride, int width, int rows, int filled,
 }
 
 void fillRampRows(uint8_t* pixels, int stride, int width, int rows, int filled, const uint32_t* table, int phase,
-                  uint32_t background)
+                  uint32_t background, int dpi)
 {
     for (int r = 0; r < rows; ++r) {
         uint32_t* row = rowAt(pixels, stride, r);
-        const uint32_t fill = colourAt(table, rows, r, phase);
+        const uint32_t fill = colourAt(table, rows, r, phase, dpi);
         for (int x = 0; x < width; ++x)
             row[x] = x < filled ? fill : background;
     }

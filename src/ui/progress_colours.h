@@ -5,16 +5,20 @@
 
 #include <cstdint>
 
-// Bands drift by one row every four phase steps; the phase wraps here.
+#include "ui/dpi.h"
+
+// At 96 DPI bands are four rows high and drift by one row every four phase
+// steps; at other DPIs both scale, so the bands keep their size and speed on
+// the screen. The phase wraps here.
 constexpr int kPhaseModulus = 4096;
 
 // One colour per row, from a deep blue at the top towards white at the
 // bottom (the lowest rows saturate to white). Writes `rows` entries.
 void buildColourRamp(uint32_t* table, int rows);
 
-// The colour of a row in the given animation phase: rows come in bands of
-// four sharing one ramp entry, and the band edges move with the phase.
-uint32_t colourAt(const uint32_t* table, int rows, int row, int phase);
+// The colour of a row in the given animation phase: rows come in bands
+// sharing one ramp entry, and the band edges move with the phase.
+uint32_t colourAt(const uint32_t* table, int rows, int row, int phase, int dpi = kBaseDpi);
 
 // Filled columns of a bar `width` wide: 0 before a total is known, then at
 // least 1 and never more than the width.
@@ -28,4 +32,4 @@ void fillPlainRows(uint8_t* pixels, int stride, int width, int rows, int filled,
 
 // Every row r: `filled` pixels of colourAt(r, phase), the rest `background`.
 void fillRampRows(uint8_t* pixels, int stride, int width, int rows, int filled, const uint32_t* table, int phase,
-                  uint32_t background);
+                  uint32_t background, int dpi = kBaseDpi);

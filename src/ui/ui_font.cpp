@@ -1,9 +1,12 @@
 // The wizard's font: the system's default face for the default font's
 // character set, so that texts in the user's language get a face that has
 // their characters.
+#include "extractor/driver_state.h"
 #include "platform/text_encoding.h"
 #include "platform/win32/wide_api.h"
 #include "ui/controls.h"
+#include "ui/dpi.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -26,8 +29,13 @@ BYTE defaultCharSet(HDC context)
 
 HFONT createUiFont(uint32_t points)
 {
+    return createUiFontForDpi(points, windowDpi(mainWindow.handle()));
+}
+
+HFONT createUiFontForDpi(uint32_t points, int dpi)
+{
     HDC context = CreateCompatibleDC(nullptr);
-    const int height = MulDiv(static_cast<int>(points), GetDeviceCaps(context, LOGPIXELSY), 72);
+    const int height = MulDiv(static_cast<int>(points), dpi, 72);
     const BYTE charSet = defaultCharSet(context);
     DeleteDC(context);
     if (isWideMode() && wideApi.CreateFontW)

@@ -24,6 +24,10 @@ int commandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // page by the result of the check it started; always handles the message.
 int keyCheckDoneHandler(HWND window, UINT message, WPARAM result, LPARAM lParam);
 
+// WM_DPICHANGED handler of the main window: takes the suggested rectangle,
+// makes the font for the new DPI and lays the page on show out again.
+int dpiChangedHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Routine of the progress thread: draws one frame of the Extracting page's
 // bar, or idles while no bar is shown.
 void drawProgressTick(uintptr_t unused);

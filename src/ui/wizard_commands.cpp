@@ -9,7 +9,9 @@
 #include "platform/paths.h"
 #include "platform/ui_text.h"
 #include "platform/win32/shell_dialogs.h"
+#include "ui/controls.h"
 #include "ui/key_check.h"
+#include "ui/main_window.h"
 #include "ui/progress_bar.h"
 #include "ui/wizard.h"
 #include "ui/wizard_ids.h"
@@ -198,6 +200,21 @@ int keyCheckDoneHandler(HWND window, UINT, WPARAM result, LPARAM)
     if (!keyCheckRunning) return 0;  // not asked for
     keyCheckRunning = false;
     finishKeyCheck(window, static_cast<int>(result));
+    return 0;
+}
+
+int dpiChangedHandler(HWND window, UINT, WPARAM wParam, LPARAM lParam)
+{
+    const int dpi = LOWORD(wParam);
+    if (dpi <= 0 || lParam == 0) return 0;  // not a DPI change the system could send
+    fitMainWindowToDpi(window, *reinterpret_cast<const RECT*>(lParam), dpi);
+    // Before the wizard starts there is no font yet; it will be made for the
+    // window's DPI then.
+    if (!uiFont) return 0;
+    HFONT previous = uiFont;
+    uiFont = createUiFontForDpi(sfxSettings.info.fontPoints, dpi);
+    relayoutWizardPage(window, shownPage, dpi);
+    DeleteObject(previous);  // no control uses it any more
     return 0;
 }
 

@@ -1,7 +1,13 @@
 // Where the wizard's controls go. Pure arithmetic on the window size and on
 // text extents measured in the UI font, so the layout can be checked
 // without a font or a window.
+//
+// Sizes are pixels at `dpi`: the window size and the text extents come in
+// already scaled (the font is made for that DPI), and the fixed margins
+// below, designed for 96 DPI, are scaled here.
 #pragma once
+
+#include "ui/dpi.h"
 
 struct TextSize {
     int cx = 0;
@@ -30,22 +36,23 @@ struct ButtonRow {
     int buttonHeight = 0;
     ControlBox left, middle, right;
 };
-ButtonRow layoutButtonRow(int windowWidth, int windowHeight, const TextSize captions[4]);
+ButtonRow layoutButtonRow(int windowWidth, int windowHeight, const TextSize captions[4], int dpi = kBaseDpi);
 
 // The sunken frame around the page, above the buttons.
-ControlBox outerFrame(int windowWidth, int windowHeight, int buttonHeight);
+ControlBox outerFrame(int windowWidth, int windowHeight, int buttonHeight, int dpi = kBaseDpi);
 
 // Heading at the top left; footer just above the outer frame's bottom.
-ControlBox headingLabel(TextSize heading);
-ControlBox footerLabel(int windowHeight, int buttonHeight, TextSize footer);
+ControlBox headingLabel(TextSize heading, int dpi = kBaseDpi);
+ControlBox footerLabel(int windowHeight, int buttonHeight, TextSize footer, int dpi = kBaseDpi);
 
-// Extracting page: the frame, and inside it the bar's rectangle (24 high,
-// 48 narrower than the window).
+// Extracting page: the bar's rectangle (24 high, 48 narrower than the
+// window, at 96 DPI), and around it a frame one pixel outside the bar on
+// every side at any DPI.
 struct ProgressLayout {
     ControlBox frame;
     int left = 0, top = 0, right = 0, bottom = 0;
 };
-ProgressLayout layoutProgress(int windowWidth, int windowHeight, int buttonHeight);
+ProgressLayout layoutProgress(int windowWidth, int windowHeight, int buttonHeight, int dpi = kBaseDpi);
 
 // Decryption page: two options, each followed by its field; the key-file
 // field shares its line with a Browse button.
@@ -53,11 +60,11 @@ struct DecryptionLayout {
     ControlBox passwordOption, passwordField, keyFileOption, browse, keyFileField;
 };
 DecryptionLayout layoutDecryption(int windowWidth, int headingHeight, int lineHeight, TextSize passwordOption,
-                                  TextSize keyFileOption, TextSize browse);
+                                  TextSize keyFileOption, TextSize browse, int dpi = kBaseDpi);
 
 // Destination page: a captioned group holding the folder field and Browse.
 struct DestinationLayout {
     ControlBox groupFrame, groupCaption, browse, folderField;
 };
 DestinationLayout layoutDestination(int windowWidth, int headingHeight, int digitHeight, TextSize caption,
-                                    TextSize browse);
+                                    TextSize browse, int dpi = kBaseDpi);

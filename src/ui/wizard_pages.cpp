@@ -3,6 +3,7 @@
 #include "extractor/driver_state.h"
 #include "platform/ui_text.h"
 #include "ui/controls.h"
+#include "ui/dpi.h"
 #include "ui/main_window.h"
 #include "ui/progress_bar.h"
 #include "ui/wizard.h"
@@ -47,16 +48,25 @@ const PageKind* findPage(WPARAM command)
     return nullptr;
 }
 
+// How a page's controls come about: made anew, or, when the window's DPI
+// changed, the page on show taken control by control in the order they were
+// made and moved to the new layout, so that what the user typed or chose,
+// and which controls are enabled, stays as it was.
+enum class PageBuild { create, relayout };
+
 // One page build: a memory context with the UI font for measuring, and the
-// helpers that create controls in that font.
+// helpers that place controls in that font.
 class PageBuilder {
 public:
-    explicit PageBuilder(HWND target)
+    PageBuilder(HWND target, int pageDpi, PageBuild how)
         : window(target),
           context(CreateCompatibleDC(nullptr)),
           previousFont(SelectObject(context, uiFont)),
-          windowWidth(mainWindowWidth()),
-          windowHeight(mainWindowHeight())
+          dpi(pageDpi),
+          windowWidth(scaledForDpi(mainWindowWidth(), pageDpi)),
+          windowHeight(scaledForDpi(mainWindowHeight(), pageDpi)),
+          build(how),
+          nextChild(how == PageBuild::relayout ? GetWindow(target, GW_CHILD) : nullptr)
     {
     }
     ~PageBuilder()
@@ -86,45 +96,81 @@ public:
         return metrics.tmHeight + metrics.tmExternalLeading;
     }
 
+    bool creating() const { return build == PageBuild::create; }
+
     HWND add(DWORD exStyle, const char* className, const std::string& caption, DWORD style, const ControlBox& at,
-             int id) const
+             int id)
     {
-        return createControl(uiFont, exStyle, className, caption, style, at.x, at.y, at.width, at.height, window, id);
+        if (creating())
+            return createControl(uiFont, exStyle, className, caption, style, at.x, at.y, at.width, at.height, window,
+                                 id);
+        HWND control = takeChild();
+        MoveWindow(control, at.x, at.y, at.width, at.height, TRUE);
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont), 1);
+        return control;
     }
-    void label(const std::string& text, const ControlBox& at) const { add(0, "STATIC", text, kLabelStyle, at, 0); }
-    void frame(const ControlBox& at) const { addSunkenFrame(window, at.x, at.y, at.width, at.height); }
+    void label(const std::string& text, const ControlBox& at) { add(0, "STATIC", text, kLabelStyle, at, 0); }
+    void frame(const ControlBox& at)
+    {
+        if (creating()) {
+            addSunkenFrame(window, at.x, at.y, at.width, at.height);
+            return;
+        }
+        HWND parts[kSunkenFrameParts];
+        for (HWND& part : parts)
+            part = takeChild();
+        moveSunkenFrame(parts, at.x, at.y, at.width, at.height);
+    }
 
     HWND window;
     HDC context;
     HGDIOBJ previousFont;
+    int dpi;
     int windowWidth;
     int windowHeight;
+
+private:
+    // Children run in creation order from the top of the Z order down.
+    HWND takeChild()
+    {
+        HWND child = nextChild;
+        if (child) nextChild = GetWindow(child, GW_HWNDNEXT);
+        return child;
+    }
+
+    PageBuild build;
+    HWND nextChild;
 };
 
-void addProgressBar(const PageBuilder& page, int buttonHeight)
+void addProgressBar(PageBuilder& page, int buttonHeight)
 {
-    const ProgressLayout layout = layoutProgress(page.windowWidth, page.windowHeight, buttonHeight);
+    const ProgressLayout layout = layoutProgress(page.windowWidth, page.windowHeight, buttonHeight, page.dpi);
     page.frame(layout.frame);
     HvlLockGuard guard(progressLock);
-    initProgressBar(layout.left, layout.top, layout.right, layout.bottom);
+    // Moved, the bar goes on showing the unpack that runs.
+    if (page.creating())
+        initProgressBar(layout.left, layout.top, layout.right, layout.bottom, page.dpi);
+    else
+        placeProgressBar(layout.left, layout.top, layout.right, layout.bottom, page.dpi);
 }
 
-void addButtons(const PageBuilder& page, const PageKind& kind, const ButtonRow& row)
+void addButtons(PageBuilder& page, const PageKind& kind, const ButtonRow& row)
 {
     const uint32_t middleCaption = kind.command == kShowCompleted ? TXT_FINISH : TXT_NEXT;
     HWND left = page.add(0, "BUTTON", sfxText(TXT_BACK), kPushStyle, row.left, kind.firstButton);
     HWND middle = page.add(0, "BUTTON", sfxText(middleCaption), kPushStyle, row.middle, kind.firstButton + 1);
     HWND right = page.add(0, "BUTTON", sfxText(TXT_CANCEL), kPushStyle, row.right, kind.firstButton + 2);
+    if (!page.creating()) return;
     if (!kind.leftEnabled) EnableWindow(left, FALSE);
     if (!kind.middleEnabled) EnableWindow(middle, FALSE);
     if (!kind.rightEnabled) EnableWindow(right, FALSE);
 }
 
-void addDecryptionControls(const PageBuilder& page, int headingHeight)
+void addDecryptionControls(PageBuilder& page, int headingHeight)
 {
     const DecryptionLayout layout =
         layoutDecryption(page.windowWidth, headingHeight, page.lineHeight(), page.measureSlot(TXT_PASSWORD_OPTION),
-                         page.measureSlot(TXT_KEYFILE_OPTION), page.measureSlot(TXT_BROWSE));
+                         page.measureSlot(TXT_KEYFILE_OPTION), page.measureSlot(TXT_BROWSE), page.dpi);
     HWND passwordOption =
         page.add(0, "BUTTON", sfxText(TXT_PASSWORD_OPTION), kOptionStyle, layout.passwordOption, kPasswordOption);
     page.add(kFieldExStyle, "EDIT", enteredPassword, kPasswordStyle, layout.passwordField, kPasswordField);
@@ -132,21 +178,43 @@ void addDecryptionControls(const PageBuilder& page, int headingHeight)
         page.add(0, "BUTTON", sfxText(TXT_KEYFILE_OPTION), kOptionStyle, layout.keyFileOption, kKeyFileOption);
     page.add(0, "BUTTON", sfxText(TXT_BROWSE), kPushStyle, layout.browse, kKeyFileBrowse);
     page.add(kFieldExStyle, "EDIT", enteredKeyFile, kFieldStyle, layout.keyFileField, kKeyFileField);
+    if (!page.creating()) return;
     // The page always opens on the password option.
     keyMode = kKeyPassword;
     SendMessageA(passwordOption, BM_SETCHECK, BST_CHECKED, 0);
     SendMessageA(keyFileOption, BM_SETCHECK, BST_UNCHECKED, 0);
 }
 
-void addDestinationControls(const PageBuilder& page, int headingHeight)
+void addDestinationControls(PageBuilder& page, int headingHeight)
 {
     const TextSize caption = page.measureSlot(TXT_DEST_LABEL);
-    const DestinationLayout layout =
-        layoutDestination(page.windowWidth, headingHeight, page.measure("0").cy, caption, page.measureSlot(TXT_BROWSE));
+    const DestinationLayout layout = layoutDestination(page.windowWidth, headingHeight, page.measure("0").cy, caption,
+                                                       page.measureSlot(TXT_BROWSE), page.dpi);
     page.frame(layout.groupFrame);
     page.add(0, "STATIC", sfxText(TXT_DEST_LABEL), kCaptionStyle, layout.groupCaption, 0);
     page.add(0, "BUTTON", sfxText(TXT_BROWSE), kPushStyle, layout.browse, kDestinationBrowse);
     page.add(kFieldExStyle, "EDIT", destinationFolder, kFieldStyle, layout.folderField, kDestinationField);
+}
+
+void layOutPage(HWND window, const PageKind& kind, int dpi, PageBuild how)
+{
+    const WPARAM pageCommand = kind.command;
+    PageBuilder page(window, dpi, how);
+    const TextSize captions[4] = {page.measureSlot(TXT_BACK), page.measureSlot(TXT_NEXT), page.measureSlot(TXT_FINISH),
+                                  page.measureSlot(TXT_CANCEL)};
+    const ButtonRow row = layoutButtonRow(page.windowWidth, page.windowHeight, captions, dpi);
+    page.frame(outerFrame(page.windowWidth, page.windowHeight, row.buttonHeight, dpi));
+    if (pageCommand == kShowExtracting) addProgressBar(page, row.buttonHeight);
+    addButtons(page, kind, row);
+
+    const TextSize heading = page.measureSlot(kind.heading);
+    page.label(sfxText(kind.heading), headingLabel(heading, dpi));
+    if (pageCommand == kShowDecryption) addDecryptionControls(page, heading.cy);
+    if (pageCommand == kShowDestination) addDestinationControls(page, heading.cy);
+    if (kind.footer != kNoFooter)
+        page.label(sfxText(kind.footer),
+                   footerLabel(page.windowHeight, row.buttonHeight, page.measureSlot(kind.footer), dpi));
+    if (pageCommand == kShowDecryption && page.creating()) applyKeyOptionRule(window);
 }
 
 }  // namespace
@@ -156,25 +224,17 @@ void buildWizardPage(HWND window, WPARAM pageCommand)
     const PageKind* kind = findPage(pageCommand);
     if (!kind) return;
     destroyChildWindows(window);
-    {
-        PageBuilder page(window);
-        const TextSize captions[4] = {page.measureSlot(TXT_BACK), page.measureSlot(TXT_NEXT),
-                                      page.measureSlot(TXT_FINISH), page.measureSlot(TXT_CANCEL)};
-        const ButtonRow row = layoutButtonRow(page.windowWidth, page.windowHeight, captions);
-        page.frame(outerFrame(page.windowWidth, page.windowHeight, row.buttonHeight));
-        if (pageCommand == kShowExtracting) addProgressBar(page, row.buttonHeight);
-        addButtons(page, *kind, row);
-
-        const TextSize heading = page.measureSlot(kind->heading);
-        page.label(sfxText(kind->heading), headingLabel(heading));
-        if (pageCommand == kShowDecryption) addDecryptionControls(page, heading.cy);
-        if (pageCommand == kShowDestination) addDestinationControls(page, heading.cy);
-        if (kind->footer != kNoFooter)
-            page.label(sfxText(kind->footer),
-                       footerLabel(page.windowHeight, row.buttonHeight, page.measureSlot(kind->footer)));
-        if (pageCommand == kShowDecryption) applyKeyOptionRule(window);
-    }
+    layOutPage(window, *kind, windowDpi(window), PageBuild::create);
     InvalidateRect(window, nullptr, FALSE);
+}
+
+void relayoutWizardPage(HWND window, WPARAM pageCommand, int dpi)
+{
+    const PageKind* kind = findPage(pageCommand);
+    if (!kind) return;
+    layOutPage(window, *kind, dpi, PageBuild::relayout);
+    // Erased too: the moved controls leave their old places behind.
+    InvalidateRect(window, nullptr, TRUE);
 }
 
 void applyKeyOptionRule(HWND window)

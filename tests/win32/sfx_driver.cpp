@@ -54,6 +54,16 @@
 //                                               "TAMPER rename R | write W |
 //                                               delete D", each "refused" or
 //                                               "done"
+//                              client           print "CLIENT WxH", the size of
+//                                               the window's client area
+//                              place:ID         print "PLACE ID | WxH+X+Y", the
+//                                               control's rectangle in the
+//                                               window's client area
+//                              dpichange:DPI    send the window WM_DPICHANGED for
+//                                               DPI, as a move to a screen of that
+//                                               DPI would, suggesting a window
+//                                               whose client area is the present
+//                                               one scaled from 96 DPI to DPI
 //                              close            send the window WM_CLOSE
 //                              post:ID          post the window WM_COMMAND ID
 //                                               (as any process could)
@@ -74,6 +84,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <map>
 #include <set>
@@ -334,7 +345,7 @@ bool parseStep(const std::wstring& text, Step& step)
 {
     size_t colon = text.find(L':');
     step.action = text.substr(0, colon);
-    if (step.action == L"close") return colon == std::wstring::npos;
+    if (step.action == L"close" || step.action == L"client") return colon == std::wstring::npos;
     if (colon == std::wstring::npos) return false;
     std::wstring rest = text.substr(colon + 1);
     if (step.action == L"sync" || step.action == L"tamper") {
@@ -353,7 +364,7 @@ bool parseStep(const std::wstring& text, Step& step)
     return step.action == L"wait" || step.action == L"gone" || step.action == L"click" || step.action == L"check" ||
            step.action == L"settext" || step.action == L"gettext" || step.action == L"state" ||
            step.action == L"sleep" || step.action == L"mark" || step.action == L"rebuilt" || step.action == L"post" ||
-           step.action == L"responsive";
+           step.action == L"responsive" || step.action == L"place" || step.action == L"dpichange";
 }
 
 // Controls remembered by mark steps, by id.
@@ -384,6 +395,83 @@ std::string geometryOf(HWND window)
     char text[64];
     std::snprintf(text, sizeof text, "%ldx%ld+%ld+%ld", r.right - r.left, r.bottom - r.top, r.left, r.top);
     return text;
+}
+
+std::wstring sizeText(const RECT& r)
+{
+    return std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top);
+}
+
+// Where a control lies in its parent's client area.
+std::wstring placeOf(HWND control)
+{
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return sizeText(r) + L"+" + std::to_wstring(r.left) + L"+" + std::to_wstring(r.top);
+}
+
+// Memory at one address in both the program and the driver. WM_DPICHANGED
+// points at its rectangle; whether or not the system copies it between
+// processes, the program then reads the rectangle the driver wrote.
+class SharedAddress {
+public:
+    SharedAddress(DWORD processId, size_t bytes)
+        : process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId)), size(bytes)
+    {
+        const int kTries = 16;
+        for (int i = 0; process && !address && i < kTries; ++i) {
+            void* remote = VirtualAllocEx(process, nullptr, size, MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN,
+                                          PAGE_READWRITE);
+            if (!remote) break;
+            if (VirtualAlloc(remote, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE))
+                address = remote;
+            else
+                VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+        }
+    }
+    ~SharedAddress()
+    {
+        if (address) {
+            VirtualFreeEx(process, address, 0, MEM_RELEASE);
+            VirtualFree(address, 0, MEM_RELEASE);
+        }
+        if (process) CloseHandle(process);
+    }
+    SharedAddress(const SharedAddress&) = delete;
+    SharedAddress& operator=(const SharedAddress&) = delete;
+
+    bool write(const void* data)
+    {
+        if (!address) return false;
+        std::memcpy(address, data, size);
+        SIZE_T written = 0;
+        return WriteProcessMemory(process, address, data, size, &written) && written == size;
+    }
+    void* get() const { return address; }
+
+private:
+    HANDLE process;
+    size_t size;
+    void* address = nullptr;
+};
+
+void sendDpiChange(HWND main, DWORD processId, int dpi)
+{
+    RECT outer = {0, 0, 0, 0}, client = {0, 0, 0, 0};
+    GetWindowRect(main, &outer);
+    GetClientRect(main, &client);
+    RECT suggested = outer;
+    suggested.right = outer.right - client.right + MulDiv(client.right, dpi, 96);
+    suggested.bottom = outer.bottom - client.bottom + MulDiv(client.bottom, dpi, 96);
+    SharedAddress shared(processId, sizeof suggested);
+    if (!shared.write(&suggested)) {
+        printLine(L"DPICHANGE | no shared memory");
+        return;
+    }
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(shared.get()),
+                        SMTO_ABORTIFHUNG, 5000, &ignored);
 }
 
 // sleep and sync take several tries; true once they are over.
@@ -467,6 +555,17 @@ bool tryStep(Step& step, DWORD processId)
         PostMessageW(main, WM_COMMAND, static_cast<WPARAM>(step.id), 0);
         return true;
     }
+    if (step.action == L"client") {
+        letProgramSettle(main);
+        RECT client = {0, 0, 0, 0};
+        GetClientRect(main, &client);
+        printLine(L"CLIENT " + sizeText(client));
+        return true;
+    }
+    if (step.action == L"dpichange") {
+        sendDpiChange(main, processId, step.id);
+        return true;
+    }
     if (step.action == L"responsive") {
         DWORD_PTR ignored = 0;
         const bool answered = SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
@@ -500,6 +599,8 @@ bool tryStep(Step& step, DWORD processId)
         return markedControls[step.id] != control;
     } else if (step.action == L"state") {
         printLine(L"STATE " + std::to_wstring(step.id) + L" | " + controlState(control));
+    } else if (step.action == L"place") {
+        printLine(L"PLACE " + std::to_wstring(step.id) + L" | " + placeOf(control));
     }
     return true;
 }

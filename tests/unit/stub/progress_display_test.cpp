@@ -69,6 +69,39 @@ TEST(ColourRamp, BandsOfFourDriftWithThePhase)
     }
 }
 
+// At higher DPIs the bands are as tall on the screen as at 96 DPI and drift
+// as fast: band edges lie at the 96-DPI rows times dpi / 96.
+TEST(ColourRamp, BandsScaleWithTheDpi)
+{
+    const int baseRows = 24;
+    struct Case {
+        int dpi, bandRows;
+    };
+    const Case cases[] = {{96, 4}, {144, 6}, {192, 8}};
+    for (const Case& c : cases) {
+        const int rows = baseRows * c.dpi / 96;
+        std::vector<uint32_t> table(static_cast<size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            table[static_cast<size_t>(i)] = static_cast<uint32_t>(i);  // colour = entry index
+        // Phases that move the 96-DPI bands by whole rows at every DPI.
+        for (int phase : {0, 8, 48, 4088}) {
+            for (int baseRow = 0; baseRow < baseRows; ++baseRow) {
+                const int row = baseRow * c.dpi / 96;
+                const bool baseEdge = baseRow > 0 && colourAt(table.data(), baseRows, baseRow, phase) !=
+                                                         colourAt(table.data(), baseRows, baseRow - 1, phase);
+                const bool edge = colourAt(table.data(), rows, row, phase, c.dpi) !=
+                                  colourAt(table.data(), rows, row - 1 < 0 ? 0 : row - 1, phase, c.dpi);
+                if (baseRow >= baseRows - 4) continue;  // rows clamped to the last entry
+                EXPECT_EQ(edge, baseEdge) << "dpi " << c.dpi << " phase " << phase << " row " << row;
+            }
+            // A band spans bandRows rows: its colour is the entry one band on.
+            const int k = static_cast<int>(colourAt(table.data(), rows, 0, phase, c.dpi));
+            EXPECT_GE(k, 1) << c.dpi;
+            EXPECT_LE(k, c.bandRows) << c.dpi;
+        }
+    }
+}
+
 TEST(ProgressFill, FilledLength)
 {
     struct Case {
@@ -209,6 +242,24 @@ TEST(ProgressBar, FrameShowsTheReportedShare)
     setProgressBarActive(false);
     drawProgressFrame(1);  // inactive: the image stays as it was
     EXPECT_EQ(progressPhase(), 5);
+}
+
+// Moved to another screen during an unpack, the bar takes its new
+// rectangle but goes on with the progress and the animation it shows.
+TEST(ProgressBar, PlacedAnewKeepsProgressAndPhase)
+{
+    HvlLockGuard guard(progressLock);
+    initProgressBar(10, 20, 110, 44);
+    reportedProgress.publish(30, 60);
+    drawProgressFrame(1);  // inactive: nothing moves
+    placeProgressBar(15, 30, 165, 66, 144);
+    EXPECT_EQ(reportedProgress.read().done, 30u);
+    EXPECT_EQ(reportedProgress.read().total, 60u);
+    const DibImage& image = progressImage();
+    EXPECT_EQ(image.width(), 150);
+    EXPECT_EQ(image.height(), 36);
+    initProgressBar(15, 30, 165, 66, 144);
+    EXPECT_EQ(reportedProgress.read().total, 0u);  // a new bar starts from nothing
 }
 
 }  // namespace
