@@ -246,7 +246,7 @@ ByteVector channelsBody(const uint8_t* data, size_t length, uint32_t count, uint
 ByteVector sampleOf(const uint8_t* data, size_t length)
 {
     constexpr size_t kSlices = 8;
-    constexpr size_t kSliceSize = 64 * 1024;
+    constexpr size_t kSliceSize = 32 * 1024;
     ByteVector sample;
     const size_t step = length / kSlices / 12 * 12;
     for (size_t s = 0; s < kSlices; ++s) {

@@ -156,8 +156,8 @@ void runPack(const PackCommand& command)
         options.password = derivePassword(command.key);
     }
     EncoderLevel level = parseLevel(command.level);
-    options.encode = [level](const uint8_t* data, size_t size) {
-        BlockEncoder encoder(BlockEncoderOptions{level, true});
+    options.encode = [level, verify = command.verify](const uint8_t* data, size_t size) {
+        BlockEncoder encoder(BlockEncoderOptions{level, verify});
         return encoder.encode(data, size);
     };
     ProgressBar bar("packing", !command.quiet);

@@ -29,6 +29,7 @@ struct PackCommand {
     bool quiet = false;       // nothing but errors
     bool json = false;        // a JSON summary on standard output instead of the summary line
     bool followLinks = false;
+    bool verify = false;  // decode every block again after coding it
 };
 
 struct ReadCommand {
