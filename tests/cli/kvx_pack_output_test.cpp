@@ -62,6 +62,7 @@ TEST(KvxPackOutput, SourceDateEpochMakesPackagesReproducible)
         SCOPED_TRACE(threads);
         EXPECT_EQ(tree.pack(std::string("again") + threads + ".exe", {"-j", threads}), first);
     }
+    EXPECT_EQ(tree.pack("verified.exe", {"-j", "2", "--verify"}), first) << "checking changes nothing";
     EXPECT_NE(first, unpinned) << "the recorded time comes from SOURCE_DATE_EPOCH";
     EXPECT_EQ(runKvx({"test", tree.work.path() + "/first.exe"}).exitCode, 0);
 }
