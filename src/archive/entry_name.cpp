@@ -64,6 +64,8 @@ bool isSafeComponent(const std::string& name, size_t begin, size_t end)
 
 }  // namespace
 
+bool isWindowsDeviceName(const std::string& component) { return isDeviceName(component, 0, component.size()); }
+
 bool isSafeEntryName(const std::string& name)
 {
     if (name.empty()) return false;

@@ -15,3 +15,7 @@
 // unchanged (in ANSI mode: every character in the active code page).
 // Both the backslash and the slash count as separators.
 bool isSafeEntryName(const std::string& name);
+
+// True for one name component that Windows opens as a device (CON, PRN, AUX,
+// NUL, COM0-9, LPT0-9, COM/LPT with a superscript 1-3), with any extension.
+bool isWindowsDeviceName(const std::string& component);

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <vector>
 
-BlockEncoder::BlockEncoder(BlockEncoderOptions chosen) : options(chosen), verifier(std::make_unique<BlockDecoder>()) {}
+// The decoder's tables are large: made only for an encoder that verifies.
+BlockEncoder::BlockEncoder(BlockEncoderOptions chosen)
+    : options(chosen), verifier(chosen.verify ? std::make_unique<BlockDecoder>() : nullptr)
+{
+}
 
 BlockEncoder::~BlockEncoder() = default;
 

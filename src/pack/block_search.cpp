@@ -1,5 +1,6 @@
 #include "pack/block_search.h"
 
+#include "pack/byte_statistics.h"
 #include "pack/channel_splitter.h"
 #include "pack/coded_body_encoder.h"
 #include "pack/model_encoder.h"
@@ -46,6 +47,7 @@ struct LevelPlan {
     bool channels = false;      // interleaved channels where records are likely...
     bool channelsAlways = false;  // ...or for every channel count
     bool sampleChains = false;    // large blocks: rank chains and rate sets on a sample
+    bool storeIncompressible = false;  // store what looks already compressed without a search
 };
 
 LevelPlan planFor(EncoderLevel level)
@@ -57,12 +59,13 @@ LevelPlan planFor(EncoderLevel level)
     case EncoderLevel::Store:
         return {};
     case EncoderLevel::Fast:
-        return {.chains = {lzpBwt(8)}};
+        return {.chains = {lzpBwt(8)}, .storeIncompressible = true};
     case EncoderLevel::Normal:
         return {.chains = {bwt, lzpBwt(6), lzpBwt(8), model},
                 .moreRateSets = true,
                 .channels = true,
-                .sampleChains = true};
+                .sampleChains = true,
+                .storeIncompressible = true};
     case EncoderLevel::Thorough:
         break;
     }
@@ -175,34 +178,44 @@ void searchChains(Best& best, const uint8_t* data, size_t length, const LevelPla
     if (plan.refineRates) refineRates(best, winner, winning.model, winning.size, winnerName);
 }
 
-// The chain and rate set that do best on a sample of a large block, then
-// one full encoding with them: about a quarter of the work of trying every
+// The chain that does best on a sample of a large block with its first rate
+// set, then the rate set that does best on that chain's sample, then one
+// full encoding with both: a small fraction of the work of trying every
 // candidate on the whole block, for a small loss where the sample misleads.
-void searchChainsOnSample(Best& best, const uint8_t* data, size_t length, const LevelPlan& plan)
+// Rate sets hardly change which chain wins, so only the winner tries them.
+// Returns the winner's size on the sample (0 when nothing was tried).
+size_t searchChainsOnSample(Best& best, const uint8_t* data, size_t length, const LevelPlan& plan)
 {
     const ByteVector sample = sampleOf(data, length);
     Chain bestChain{};
-    ModelParams bestModel{};
+    StagedInput bestStaged;
     size_t bestSize = SIZE_MAX;
     for (const Chain& chain : plan.chains) {
-        const StagedInput staged = runStages(sample.data(), sample.size(), chain.bwt, chain.lzp, chain.matchExponent,
-                                             kLzpRate);
-        std::vector<ModelParams> models = {chain.bwt ? kTransformedFirst : kUntransformedFirst};
-        if (plan.moreRateSets)
-            for (const ModelParams& m : chain.bwt ? kTransformedMore : kUntransformedMore) models.push_back(m);
-        for (const ModelParams& model : models) {
+        StagedInput staged = runStages(sample.data(), sample.size(), chain.bwt, chain.lzp, chain.matchExponent,
+                                       kLzpRate);
+        Best scratch;
+        const size_t size = tryModel(scratch, staged, chain.bwt ? kTransformedFirst : kUntransformedFirst, "");
+        if (size < bestSize) {
+            bestSize = size;
+            bestChain = chain;
+            bestStaged = std::move(staged);
+        }
+    }
+    if (bestSize == SIZE_MAX) return 0;
+    ModelParams bestModel = bestChain.bwt ? kTransformedFirst : kUntransformedFirst;
+    if (plan.moreRateSets) {
+        for (const ModelParams& model : bestChain.bwt ? kTransformedMore : kUntransformedMore) {
             Best scratch;
-            const size_t size = tryModel(scratch, staged, model, "");
+            const size_t size = tryModel(scratch, bestStaged, model, "");
             if (size < bestSize) {
                 bestSize = size;
-                bestChain = chain;
                 bestModel = model;
             }
         }
     }
-    if (bestSize == SIZE_MAX) return;
     const StagedInput staged = runStages(data, length, bestChain.bwt, bestChain.lzp, bestChain.matchExponent, kLzpRate);
     tryModel(best, staged, bestModel, describeChain(bestChain));
+    return bestSize;
 }
 
 // One channel: stored or the better of a few coded recipes.
@@ -233,7 +246,7 @@ ByteVector channelsBody(const uint8_t* data, size_t length, uint32_t count, uint
 ByteVector sampleOf(const uint8_t* data, size_t length)
 {
     constexpr size_t kSlices = 8;
-    constexpr size_t kSliceSize = 64 * 1024;
+    constexpr size_t kSliceSize = 32 * 1024;
     ByteVector sample;
     const size_t step = length / kSlices / 12 * 12;
     for (size_t s = 0; s < kSlices; ++s) {
@@ -245,28 +258,48 @@ ByteVector sampleOf(const uint8_t* data, size_t length)
 
 constexpr size_t kChannelSampleThreshold = 1024 * 1024;
 constexpr size_t kChainSampleThreshold = 1024 * 1024;
+// Smaller blocks are searched in full: it costs little.
+constexpr size_t kIncompressibleCheckThreshold = 64 * 1024;
+
+// Order-0 cost in bits of the channels of `sample` after a delta of the given
+// order: a cheap stand-in for coding them, good enough to rank delta orders.
+double deltaChannelsCost(const ByteVector& sample, uint32_t count, uint32_t delta)
+{
+    double bits = 0;
+    for (std::vector<uint8_t>& channel : splitChannels(sample.data(), sample.size(), count)) {
+        applyDelta(channel, delta);
+        bits += order0Bits(channel.data(), channel.size());
+    }
+    return bits;
+}
 
 // Channels with the given count. A large block is judged on a sample first:
-// the channel split must beat a plain BWT body of the sample by the factor
-// `requiredGain` (< 1), and only the best delta order is encoded in full.
-void tryChannels(Best& best, const uint8_t* data, size_t length, uint32_t count, double requiredGain)
+// the delta order that leaves the channels the least order-0 entropy is
+// coded on the sample, which must beat `sampleReference` (the best body of
+// the sample so far; 0: a plain BWT body of it) by the factor `requiredGain`
+// (<= 1); only then is the block coded in full with that delta order.
+void tryChannels(Best& best, const uint8_t* data, size_t length, uint32_t count, double requiredGain,
+                 size_t sampleReference)
 {
     std::vector<uint32_t> deltas = {0, 1, 2};
     if (length > kChannelSampleThreshold) {
         const ByteVector sample = sampleOf(data, length);
-        const StagedInput staged = runStages(sample.data(), sample.size(), true, false, 0, kLzpRate);
-        Best reference;
-        const double referenceSize = static_cast<double>(tryModel(reference, staged, kTransformedFirst, ""));
-        size_t bestSize = SIZE_MAX;
+        if (sampleReference == 0) {
+            const StagedInput staged = runStages(sample.data(), sample.size(), true, false, 0, kLzpRate);
+            Best reference;
+            sampleReference = tryModel(reference, staged, kTransformedFirst, "");
+        }
         uint32_t bestDelta = 0;
-        for (uint32_t delta : deltas) {
-            const size_t size = channelsBody(sample.data(), sample.size(), count, delta).size();
-            if (size < bestSize) {
-                bestSize = size;
+        double bestCost = deltaChannelsCost(sample, count, 0);
+        for (uint32_t delta : {1u, 2u}) {
+            const double cost = deltaChannelsCost(sample, count, delta);
+            if (cost < bestCost) {
+                bestCost = cost;
                 bestDelta = delta;
             }
         }
-        if (static_cast<double>(bestSize) >= referenceSize * requiredGain) return;
+        const size_t size = channelsBody(sample.data(), sample.size(), count, bestDelta).size();
+        if (static_cast<double>(size) >= static_cast<double>(sampleReference) * requiredGain) return;
         deltas = {bestDelta};
     }
     for (uint32_t delta : deltas)
@@ -283,15 +316,24 @@ SearchResult searchSmallestBody(const uint8_t* data, size_t length, EncoderLevel
     if (length == 0) return {std::move(best.body), best.description};
 
     const LevelPlan plan = planFor(level);
-    if (plan.sampleChains && length > kChainSampleThreshold)
-        searchChainsOnSample(best, data, length, plan);
-    else
+    if (plan.storeIncompressible && length >= kIncompressibleCheckThreshold && looksIncompressible(data, length)) {
+        best.description = "stored (incompressible)";
+        return {std::move(best.body), best.description};
+    }
+    // The best chain's size on the sample, the bar channels must clear there.
+    size_t sampleReference = 0;
+    double channelGain = 0.97;
+    if (plan.sampleChains && length > kChainSampleThreshold) {
+        sampleReference = searchChainsOnSample(best, data, length, plan);
+        channelGain = 1.0;
+    } else {
         searchChains(best, data, length, plan);
+    }
     if (plan.channels) {
         if (plan.channelsAlways) {
-            for (uint32_t count = 2; count <= 4; ++count) tryChannels(best, data, length, count, 1.0);
+            for (uint32_t count = 2; count <= 4; ++count) tryChannels(best, data, length, count, 1.0, 0);
         } else if (const uint32_t width = guessRecordWidth(data, length); width != 0) {
-            tryChannels(best, data, length, width, 0.97);
+            tryChannels(best, data, length, width, channelGain, sampleReference);
         }
     }
     return {std::move(best.body), best.description};

@@ -217,7 +217,7 @@ TEST(KvxFailures, LinksInTheDestinationAreNotFollowed)
 }
 
 // `test` refuses every name `extract` refuses, naming it in one line;
-// `list` still shows it. No name reaches the terminal raw.
+// `list` still shows it, marked as refused. No name reaches the terminal raw.
 TEST(KvxFailures, TestRefusesWhatExtractRefusesAndListEscapes)
 {
     struct NameCase {
@@ -251,12 +251,15 @@ TEST(KvxFailures, TestRefusesWhatExtractRefusesAndListEscapes)
 
         CommandResult listed = runKvx({"list", archive});
         EXPECT_EQ(listed.exitCode, 0) << listed.output;
-        EXPECT_NE(listed.output.find("  " + c.printed + "\n"), std::string::npos) << listed.output;
+        const std::string mark = c.refused ? "  [refused: unsafe name]" : "";
+        EXPECT_NE(listed.output.find("  " + c.printed + mark + "\n"), std::string::npos) << listed.output;
         expectNoControls(listed.output);
 
         CommandResult json = runKvx({"list", "--json", archive});
         EXPECT_EQ(json.exitCode, 0) << json.output;
         EXPECT_NE(json.output.find("\"name\": " + c.json), std::string::npos) << json.output;
+        EXPECT_NE(json.output.find(std::string("\"refused\": ") + (c.refused ? "true}" : "false}")), std::string::npos)
+            << json.output;
         expectNoControls(json.output);
         EXPECT_NO_THROW(parseJson(json.output)) << json.output;
     }

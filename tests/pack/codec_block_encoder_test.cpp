@@ -56,6 +56,33 @@ TEST(CodecBlockEncoder, NoiseStaysStored)
     EXPECT_FALSE(encoder.lastVerifyFailed());
 }
 
+// Already-compressed input is stored without a search at the levels that
+// save time, unless it repeats itself (a second copy of the same archive in
+// one block), or is mixed with text.
+TEST(CodecBlockEncoder, IncompressibleInputIsStoredAtOnce)
+{
+    const Bytes noise = pseudoRandomBytes(300000, 11);
+    Bytes twice(noise.begin(), noise.begin() + 150000);
+    twice.insert(twice.end(), noise.begin() + 3, noise.begin() + 150003);  // not at the same alignment
+    Bytes mixed = englishLikeText(100000, 2);
+    mixed.insert(mixed.end(), noise.begin(), noise.begin() + 200000);
+    struct Case {
+        const char* name;
+        const Bytes& data;
+        bool storedAtOnce;
+    } cases[] = {{"noise", noise, true}, {"noise twice", twice, false}, {"text and noise", mixed, false}};
+    for (EncoderLevel level : {EncoderLevel::Fast, EncoderLevel::Normal}) {
+        BlockEncoder encoder({level, true});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " level " + std::to_string(static_cast<int>(level)));
+            const ByteVector body = encoder.encode(c.data.data(), c.data.size());
+            EXPECT_EQ(encoder.lastChoice() == "stored (incompressible)", c.storedAtOnce) << encoder.lastChoice();
+            if (!c.storedAtOnce) EXPECT_LT(body.size(), c.data.size() * 3 / 4) << encoder.lastChoice();
+            EXPECT_EQ(decodeBody(body, c.data.size()), c.data);
+        }
+    }
+}
+
 struct CompressibleCase {
     std::string name;
     Bytes data;

@@ -1,9 +1,11 @@
 // kvx pack: a folder into a self-extracting exe (or a bare payload).
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
-#include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -15,6 +17,7 @@
 #include "pack/pack_error.h"
 #include "pack/sfx_writer.h"
 #include "platform/file_stream.h"
+#include "pack_summary.h"
 #include "progress_bar.h"
 #include "source_tree.h"
 
@@ -81,8 +84,21 @@ EncoderLevel parseLevel(const std::string& level)
     return EncoderLevel::Normal;
 }
 
-uint64_t nowAsFileTime()
+// The time recorded in the package: SOURCE_DATE_EPOCH when set, so that a
+// package can be rebuilt byte for byte; otherwise now.
+uint64_t packingTime()
 {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch && *epoch) {
+        char* end = nullptr;
+        errno = 0;
+        const long long seconds = std::strtoll(epoch, &end, 10);
+        constexpr long long kLastSecondOfYear9999 = 253402300799;
+        if (*end != '\0' || errno != 0 || !std::isdigit(static_cast<unsigned char>(*epoch)) ||
+            seconds > kLastSecondOfYear9999)
+            throw CommandError(std::string("SOURCE_DATE_EPOCH: not a number of seconds since 1970: ") + epoch);
+        return fileTimeFromUnix(seconds, 0);
+    }
     auto since = std::chrono::system_clock::now().time_since_epoch();
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
     return fileTimeFromUnix(ns / 1000000000, ns % 1000000000);
@@ -126,7 +142,7 @@ void runPack(const PackCommand& command)
     SfxSettings settings = loadSettings(command);
     std::vector<PackEntry> entries;
     try {
-        entries = collectSourceTree(command.sourceFolder);
+        entries = collectSourceTree(command.sourceFolder, SourceTreeOptions{command.followLinks});
     } catch (const PackError& e) {
         throw CommandError(e.what());
     }
@@ -134,17 +150,17 @@ void runPack(const PackCommand& command)
     ArchiveWriterOptions options;
     options.blockSize = static_cast<uint32_t>(command.blockSize);
     options.threads = command.threads ? command.threads : std::max(1u, std::thread::hardware_concurrency());
-    options.createdTime = nowAsFileTime();
+    options.createdTime = packingTime();
     if (command.key.hasPassword || !command.key.keyFile.empty()) {
         options.encipher = true;
         options.password = derivePassword(command.key);
     }
     EncoderLevel level = parseLevel(command.level);
-    options.encode = [level](const uint8_t* data, size_t size) {
-        BlockEncoder encoder(BlockEncoderOptions{level, true});
+    options.encode = [level, verify = command.verify](const uint8_t* data, size_t size) {
+        BlockEncoder encoder(BlockEncoderOptions{level, verify});
         return encoder.encode(data, size);
     };
-    ProgressBar bar("packing");
+    ProgressBar bar("packing", !command.quiet);
     options.progress = [&bar](uint64_t done, uint64_t total) { bar.update(done, total); };
 
     TemporaryOutput output(command.output);
@@ -158,12 +174,13 @@ void runPack(const PackCommand& command)
     bar.finish();
     output.commit();
 
-    if (!command.quiet) {
-        uint64_t files = 0, bytes = 0;
-        for (const auto& e : entries)
-            if (!e.folder) ++files, bytes += e.size;
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::fprintf(stderr, "%s: %" PRIu64 " files, %zu folders, %" PRIu64 " bytes -> %" PRIu64 " bytes in %.1f s\n",
-                     command.output.c_str(), files, entries.size() - files, bytes, layout.totalSize, seconds);
-    }
+    PackSummary summary = summarise(entries, options.blockSize);
+    summary.output = command.output;
+    summary.packedBytes = layout.totalSize;
+    summary.enciphered = options.encipher;
+    summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (command.json)
+        printJsonSummary(summary);
+    else if (!command.quiet)
+        printSummaryLine(summary);
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "archive/entry_name.h"
 #include "commands.h"
 #include "config_file.h"
 #include "extractor/settings_format.h"
@@ -16,6 +17,9 @@
 #include "terminal_text.h"
 
 namespace {
+
+// After a name that extract and test refuse.
+constexpr const char* kRefusedMark = "  [refused: unsafe name]";
 
 constexpr uint32_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kDirectory = 0x10, kArchive = 0x20;
 
@@ -51,9 +55,9 @@ void printListing(HvlKVXAFile& reader)
         uint32_t a = reader.entryAttributes(i);
         bool folder = a & kDirectory;
         std::string size = folder ? "-" : std::to_string(reader.entrySize(i));
-        std::printf("%-5s %12s  %-19s  %s%s\n", attributeLetters(a).c_str(), size.c_str(),
+        std::printf("%-5s %12s  %-19s  %s%s%s\n", attributeLetters(a).c_str(), size.c_str(),
                     formatFileTime(reader.entryTime(i)).c_str(), printableText(reader.entryName(i)).c_str(),
-                    folder ? "\\" : "");
+                    folder ? "\\" : "", isSafeEntryName(reader.entryName(i)) ? "" : kRefusedMark);
         if (!folder) {
             ++files;
             bytes += reader.entrySize(i);
@@ -70,9 +74,10 @@ void printJsonListing(HvlKVXAFile& reader, const std::string& file)
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t a = reader.entryAttributes(i);
         std::printf("%s\n  {\"name\": %s, \"folder\": %s, \"attributes\": %u, \"size\": %" PRIu64
-                    ", \"lastWriteTime\": %" PRIu64 ", \"crc\": %u}",
+                    ", \"lastWriteTime\": %" PRIu64 ", \"crc\": %u, \"refused\": %s}",
                     i ? "," : "", jsonString(reader.entryName(i)).c_str(), (a & kDirectory) ? "true" : "false", a,
-                    reader.entrySize(i), reader.entryTime(i), reader.entryCrc(i));
+                    reader.entrySize(i), reader.entryTime(i), reader.entryCrc(i),
+                    isSafeEntryName(reader.entryName(i)) ? "false" : "true");
     }
     std::printf("%s]\n}\n", count ? "\n " : "");
 }

@@ -48,7 +48,10 @@ int main(int argc, char** argv)
     packCmd->add_option("-j,--jobs", pack.threads, "blocks encoded at once (default: processors)");
     packCmd->add_option("--level", pack.level, "compression effort")
         ->check(CLI::IsMember({"store", "fast", "normal", "thorough"}));
-    packCmd->add_flag("-q,--quiet", pack.quiet, "no summary line");
+    auto* quiet = packCmd->add_flag("-q,--quiet", pack.quiet, "print nothing but errors");
+    packCmd->add_flag("--json", pack.json, "print a JSON summary of the package")->excludes(quiet);
+    packCmd->add_flag("--verify", pack.verify, "decode every block again after coding it; store any that does not come back");
+    packCmd->add_flag("--follow-links", pack.followLinks, "pack what symbolic links point at (loops are refused)");
 
     ReadCommand list, test, extract, info;
     auto* listCmd = app.add_subcommand("list", "list the entries of a self-extractor or payload");

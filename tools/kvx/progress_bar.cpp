@@ -4,7 +4,10 @@
 
 #include <cstdio>
 
-ProgressBar::ProgressBar(std::string text) : label(std::move(text)), enabled(isatty(STDERR_FILENO) == 1) {}
+ProgressBar::ProgressBar(std::string text, bool wanted)
+    : label(std::move(text)), enabled(wanted && isatty(STDERR_FILENO) == 1)
+{
+}
 
 ProgressBar::~ProgressBar() { finish(); }
 

@@ -8,7 +8,8 @@
 
 class ProgressBar {
 public:
-    explicit ProgressBar(std::string label);
+    // Drawn only when `wanted` and standard error is a terminal.
+    explicit ProgressBar(std::string label, bool wanted = true);
     ~ProgressBar();
 
     void update(uint64_t done, uint64_t total);

@@ -7,9 +7,17 @@
 
 #include "pack/archive_writer.h"
 
-// Throws PackError for an unreadable folder. Symbolic links are refused
-// (their targets may lie outside the folder), as are special files.
-std::vector<PackEntry> collectSourceTree(const std::string& folder);
+struct SourceTreeOptions {
+    // Pack what symbolic links point at; a link back into a folder that
+    // contains it is refused as a loop.
+    bool followLinks = false;
+};
+
+// Throws PackError naming the path and the cause for an unreadable folder,
+// a name that could not be unpacked on Windows (see name_rules.h) and, unless
+// followed, a symbolic link (its target may lie outside the folder); special
+// files are always refused.
+std::vector<PackEntry> collectSourceTree(const std::string& folder, const SourceTreeOptions& options = {});
 
 // FILETIME (100 ns since 1601) from Unix seconds and nanoseconds.
 uint64_t fileTimeFromUnix(int64_t seconds, int64_t nanoseconds);

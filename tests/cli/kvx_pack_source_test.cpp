@@ -1,0 +1,154 @@
+// What kvx pack accepts from a source folder: names Windows can hold apart,
+// symbolic links only when asked, and nothing written when it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/cli_runner.h"
+#include "cli/tree_compare.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Refusal {
+    std::vector<TreeFile> tree;
+    std::string namedPath;  // relative to the source folder
+    std::string reason;
+};
+
+// Packs `source` and expects exit 1 with one line naming the path and the
+// reason, and no output file at all.
+void expectRefused(const std::string& source, const std::string& namedPath, const std::string& reason,
+                   std::vector<std::string> extra = {})
+{
+    const std::string output = source + "-out.exe";
+    std::vector<std::string> args = {"pack", source, "-o", output, "--no-stub"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    CommandResult r = runKvx(args);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("kvx: " + source + "/" + namedPath + ": "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(reason), std::string::npos) << "expected \"" << reason << "\" in: " << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_FALSE(fs::exists(output + ".partial"));
+}
+
+}  // namespace
+
+TEST(KvxPackSource, NamesWindowsCannotHoldAreRefused)
+{
+    const std::string sameName = "the same name as";
+    const Refusal cases[] = {
+        {{{"A.txt", "1"}, {"a.txt", "2"}}, "a.txt", sameName + " \"A.txt\""},
+        {{{"docs/Read.me", "1"}, {"docs/READ.ME", "2"}}, "docs/Read.me", sameName},
+        {{{"Data/", ""}, {"data", "file"}}, "data", sameName},
+        // Beyond ASCII, as Windows compares: Latin-1, Greek, Cyrillic, full width.
+        {{{"\xC3\x89t\xC3\xA9.txt", "1"}, {"\xC3\xA9t\xC3\xA9.txt", "2"}}, "\xC3\xA9t\xC3\xA9.txt", sameName},
+        {{{"\xCE\xA3", "1"}, {"\xCF\x83", "2"}}, "\xCF\x83", sameName},
+        {{{"\xD0\x94\xD0\xB0", "1"}, {"\xD0\xB4\xD0\xB0", "2"}}, "\xD0\xB4\xD0\xB0", sameName},
+        {{{"\xEF\xBC\xA1", "1"}, {"\xEF\xBD\x81", "2"}}, "\xEF\xBD\x81", sameName},
+        {{{"x:y", "1"}}, "x:y", "the character :"},
+        {{{"what?", "1"}}, "what?", "the character ?"},
+        {{{"a<b>", "1"}}, "a<b>", "the character <"},
+        {{{"pipe|", "1"}}, "pipe|", "the character |"},
+        {{{"star*", "1"}}, "star*", "the character *"},
+        {{{"quote\"", "1"}}, "quote\"", "the character \""},
+        {{{"back\\slash", "1"}}, "back\\slash", "a backslash"},
+        {{{"bell\x07", "1"}}, "bell\\x07", "a control character"},
+        {{{"trail.", "1"}}, "trail.", "a trailing dot or space"},
+        {{{"sub/trail /x", "1"}}, "sub/trail ", "a trailing dot or space"},
+        {{{"...", "1"}}, "...", "a trailing dot or space"},
+        {{{"con.txt", "1"}}, "con.txt", "a device name"},
+        {{{"deep/NUL.tar.gz", "1"}}, "deep/NUL.tar.gz", "a device name"},
+        {{{"Com1", "1"}}, "Com1", "a device name"},
+        {{{"lpt\xC2\xB9.log", "1"}}, "lpt\xC2\xB9.log", "a device name"},
+        {{{"bad\xFF.txt", "1"}}, "bad\\xff.txt", "not valid UTF-8"},
+    };
+    TempFolder work;
+    int n = 0;
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.namedPath);
+        const std::string source = work.path() + "/src" + std::to_string(++n);
+        writeTree(source, c.tree);
+        expectRefused(source, c.namedPath, c.reason);
+    }
+}
+
+// Names that only look alike to a person, or clash only across folders, pack.
+TEST(KvxPackSource, NamesWindowsTellsApartArePacked)
+{
+    TempFolder work;
+    const std::string source = work.path() + "/src";
+    writeTree(source, {{"a/x.txt", "1"},
+                       {"A2/X.txt", "2"},
+                       {"stra\xC3\x9F"
+                        "e",
+                        "3"},  // no simple upper case for sharp s
+                       {"STRASSE", "4"},
+                       {"caf\xC3\xA9", "5"},  // precomposed and decomposed stay apart
+                       {"cafe\xCC\x81", "6"},
+                       {".hidden", "7"},
+                       {"con-tent.txt", "8"},
+                       {"com10", "9"}});
+    const std::string output = work.path() + "/ok.exe";
+    CommandResult r = runKvx({"pack", source, "-o", output, "--no-stub", "-q"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    CommandResult tested = runKvx({"test", output});
+    EXPECT_EQ(tested.exitCode, 0) << tested.output;
+    CommandResult extracted = runKvx({"extract", output, "-o", work.path() + "/out"});
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.output;
+    EXPECT_EQ(compareTrees(source, work.path() + "/out"), "");
+}
+
+TEST(KvxPackSource, FollowedLinksArePackedAsWhatTheyReach)
+{
+    TempFolder work;
+    const std::string outside = work.path() + "/outside";
+    writeTree(outside, {{"shared.txt", "shared contents"}, {"lib/part.bin", "part"}});
+    const std::string source = work.path() + "/src";
+    writeTree(source, {{"own.txt", "own"}});
+    fs::create_symlink(outside + "/shared.txt", source + "/shared.txt");
+    fs::create_symlink(outside + "/lib", source + "/lib");
+    fs::create_symlink("own.txt", source + "/again.txt");
+
+    const std::string output = work.path() + "/linked.exe";
+    expectRefused(source, "again.txt", "symbolic links");
+    CommandResult r = runKvx({"pack", source, "-o", output, "--no-stub", "-q", "--follow-links"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(runKvx({"extract", output, "-o", work.path() + "/out"}).exitCode, 0);
+
+    const std::string out = work.path() + "/out/";
+    EXPECT_EQ(readFileText(out + "shared.txt"), "shared contents");
+    EXPECT_EQ(readFileText(out + "lib/part.bin"), "part");
+    EXPECT_EQ(readFileText(out + "again.txt"), "own");
+    EXPECT_FALSE(fs::is_symlink(work.path() + "/out/lib"));
+}
+
+TEST(KvxPackSource, LinkLoopsAndDeadLinksAreRefused)
+{
+    struct LinkCase {
+        const char* link;    // relative to the source folder
+        const char* target;  // as stored in the link
+        const char* reason;
+    };
+    const LinkCase cases[] = {
+        {"sub/up", "..", "symbolic link loop"},
+        {"sub/self", ".", "symbolic link loop"},
+        {"sub/deeper/top", "../..", "symbolic link loop"},
+        {"sub/circle", "circle", "leads nowhere"},
+        {"sub/dead", "missing", "leads nowhere"},
+    };
+    TempFolder work;
+    int n = 0;
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string source = work.path() + "/src" + std::to_string(++n);
+        writeTree(source, {{"sub/deeper/file.txt", "x"}});
+        fs::create_symlink(c.target, source + "/" + c.link);
+        expectRefused(source, c.link, c.reason, {"--follow-links"});
+    }
+}
