@@ -62,8 +62,13 @@ TEST(CodecBlockEncoder, NoiseStaysStored)
 TEST(CodecBlockEncoder, IncompressibleInputIsStoredAtOnce)
 {
     const Bytes noise = pseudoRandomBytes(300000, 11);
-    Bytes twice(noise.begin(), noise.begin() + 150000);
-    twice.insert(twice.end(), noise.begin() + 3, noise.begin() + 150003);  // not at the same alignment
+    // The copy is not at the same alignment. Built by index: GCC 12 misreads
+    // an insert at the end of a vector of this size as out of bounds.
+    Bytes twice(300000);
+    for (size_t i = 0; i < 150000; ++i) {
+        twice[i] = noise[i];
+        twice[150000 + i] = noise[3 + i];
+    }
     Bytes mixed = englishLikeText(100000, 2);
     mixed.insert(mixed.end(), noise.begin(), noise.begin() + 200000);
     struct Case {
@@ -77,7 +82,9 @@ TEST(CodecBlockEncoder, IncompressibleInputIsStoredAtOnce)
             SCOPED_TRACE(std::string(c.name) + " level " + std::to_string(static_cast<int>(level)));
             const ByteVector body = encoder.encode(c.data.data(), c.data.size());
             EXPECT_EQ(encoder.lastChoice() == "stored (incompressible)", c.storedAtOnce) << encoder.lastChoice();
-            if (!c.storedAtOnce) EXPECT_LT(body.size(), c.data.size() * 3 / 4) << encoder.lastChoice();
+            if (!c.storedAtOnce) {
+                EXPECT_LT(body.size(), c.data.size() * 3 / 4) << encoder.lastChoice();
+            }
             EXPECT_EQ(decodeBody(body, c.data.size()), c.data);
         }
     }
