@@ -66,7 +66,7 @@ bool isSafeComponent(const std::string& name, size_t begin, size_t end)
 
 bool isSafeEntryName(const std::string& name)
 {
-    if (name.empty()) return false;
+    if (name.empty() || name.size() > kMaxEntryNameBytes) return false;
     // Only well-formed UTF-8 decodes to exactly the characters checked below:
     // an overlong C0 AE would otherwise reach the system as a '.'.
     if (!utf8::isWellFormed(name)) return false;

@@ -174,3 +174,36 @@ TEST(ReplacementFile, RefusesAFolderAtItsTarget)
 }
 
 }  // namespace
+
+// Folder creation takes one loop step per level, not one call: names from an
+// archive may nest thousands of levels deep.
+namespace {
+
+std::string nestedPath(const std::string& base, size_t levels)
+{
+    std::string path = base;
+    for (size_t i = 0; i < levels; ++i) path += "\\d";
+    return path;
+}
+
+TEST(FileSystem, CreateFolderTreeMakesAThousandLevels)
+{
+    TempFolder temp;
+    const std::string deep = nestedPath(temp.path(), 1000);
+    ASSERT_TRUE(createFolderTree(deep));
+    for (size_t levels : {1, 500, 999, 1000})
+        EXPECT_EQ(getAttributes(nestedPath(temp.path(), levels)), kAttributeDirectory) << levels;
+}
+
+// Far beyond what the system takes in one path: refused or made, but ended
+// in bounded time and stack either way.
+TEST(FileSystem, CreateFolderTreeSurvivesTwentyThousandLevels)
+{
+    TempFolder temp;
+    const std::string deep = nestedPath(temp.path(), 20000);
+    const bool made = createFolderTree(deep);
+    EXPECT_EQ(made, getAttributes(deep) == kAttributeDirectory);
+    EXPECT_EQ(getAttributes(nestedPath(temp.path(), 1)), kAttributeDirectory);
+}
+
+}  // namespace

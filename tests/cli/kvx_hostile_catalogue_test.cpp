@@ -1,0 +1,150 @@
+// Catalogues built to exhaust the stack, the memory or the file system:
+// each is listed, tested and extracted within bounds, or refused by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_runner.h"
+#include "pack/block_encoder.h"
+#include "pack/default_texts.h"
+#include "pack/sfx_writer.h"
+#include "platform/file_stream.h"
+#include "support/temp_folder.h"
+#include "support/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+PackEntry folder(const std::string& name) { return {name, "", true, 0x10, 0, 0}; }
+PackEntry oneByteFile(const std::string& name) { return {name, "", false, 0x20, 0, 1}; }
+
+// Every file holds the single byte 'x'; blocks are stored, not coded, so a
+// big catalogue packs quickly.
+void writePayload(const std::string& path, const std::vector<PackEntry>& entries)
+{
+    HvlFileStream out;
+    ASSERT_TRUE(out.open(path, HvlFileStream::kReadWriteCreate));
+    BlockEncoderOptions store;
+    store.level = EncoderLevel::Store;
+    ArchiveWriterOptions options;
+    options.encode = [store](const uint8_t* d, size_t n) { return BlockEncoder(store).encode(d, n); };
+    writeSelfExtractor(out, {}, defaultSfxSettings(), entries, options,
+                       [](const PackEntry&, const std::function<void(const uint8_t*, size_t)>& sink) {
+                           sink(reinterpret_cast<const uint8_t*>("x"), 1);
+                       });
+    out.close();
+}
+
+// `levels` folders named "d", one inside the other.
+std::string nested(size_t levels)
+{
+    std::string name;
+    for (size_t i = 0; i < levels; ++i) name += "d\\";
+    return name;
+}
+
+std::vector<PackEntry> deepFileAlone() { return {oneByteFile(nested(1000) + "leaf.txt")}; }
+
+std::vector<PackEntry> deepFoldersEachListed()
+{
+    std::vector<PackEntry> entries;
+    for (size_t level = 1; level <= 1000; ++level) entries.push_back(folder(nested(level).substr(0, 2 * level - 1)));
+    entries.push_back(oneByteFile(nested(1000) + "leaf.txt"));
+    return entries;
+}
+
+// 60,000 characters in components of 99, each a legal file name.
+std::string longName()
+{
+    std::string name;
+    while (name.size() + 100 <= 60000) name += std::string(99, 'n') + "\\";
+    name += std::string(60000 - name.size(), 'n');
+    return name;
+}
+
+std::vector<PackEntry> longNameFile() { return {oneByteFile("fine.txt"), oneByteFile(longName())}; }
+
+std::string countName(size_t n)
+{
+    std::string digits = std::to_string(n);
+    return std::string(4 - std::min<size_t>(4, digits.size()), '0') + digits;
+}
+
+// 1,000 folders of 1,000 one-byte files each.
+std::vector<PackEntry> millionTinyFiles()
+{
+    std::vector<PackEntry> entries;
+    entries.reserve(1001000);
+    for (size_t f = 0; f < 1000; ++f) {
+        const std::string dir = "f" + countName(f);
+        entries.push_back(folder(dir));
+        for (size_t i = 0; i < 1000; ++i) entries.push_back(oneByteFile(dir + "\\" + countName(i)));
+    }
+    return entries;
+}
+
+size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+std::string onPosix(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+struct HostileCase {
+    const char* what;
+    std::function<std::vector<PackEntry>()> entries;
+    const char* refusal;  // what test and extract say; null: both succeed
+};
+
+}  // namespace
+
+TEST(KvxHostileCatalogues, EachIsHandledOrRefusedByName)
+{
+    const HostileCase cases[] = {
+        {"a file 1,000 folders deep, without folder entries", deepFileAlone, nullptr},
+        {"1,000 nested folder entries, then the file", deepFoldersEachListed, nullptr},
+        {"a name of 60,000 characters", longNameFile, "unsafe entry name"},
+        {"a million one-byte files", millionTinyFiles, nullptr},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder work;
+        const std::string archive = work.path() + "/hostile.bin";
+        const std::string destination = work.path() + "/out";
+        const std::vector<PackEntry> entries = c.entries();
+        writePayload(archive, entries);
+
+        // Listing shows every entry, hostile names included.
+        CommandResult listed = runKvx({"list", archive});
+        ASSERT_EQ(listed.exitCode, 0) << listed.output.substr(0, 2000);
+        EXPECT_GE(lineCount(listed.output), entries.size());
+
+        CommandResult tested = runKvx({"test", archive});
+        CommandResult extracted = runKvx({"extract", archive, "-o", destination});
+        if (c.refusal) {
+            for (const CommandResult* r : {&tested, &extracted}) {
+                EXPECT_EQ(r->exitCode, 1);
+                EXPECT_NE(r->output.find(c.refusal), std::string::npos) << r->output.substr(0, 2000);
+            }
+            EXPECT_TRUE(!fs::exists(destination) || fs::is_empty(destination)) << "nothing is extracted";
+            continue;
+        }
+        EXPECT_EQ(tested.exitCode, 0) << tested.output;
+        ASSERT_EQ(extracted.exitCode, 0) << extracted.output;
+        size_t files = 0;
+        for (const PackEntry& e : {entries.front(), entries.back()}) {
+            const std::string path = destination + "/" + onPosix(e.name);
+            EXPECT_EQ(e.folder ? fs::is_directory(path) : readFileText(path) == "x", true) << path;
+        }
+        for (auto it = fs::recursive_directory_iterator(destination); it != fs::recursive_directory_iterator(); ++it)
+            files += it->is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, static_cast<size_t>(std::count_if(entries.begin(), entries.end(),
+                                                           [](const PackEntry& e) { return !e.folder; })));
+    }
+}
