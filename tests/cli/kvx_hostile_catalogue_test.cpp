@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -96,10 +97,15 @@ std::string onPosix(std::string name)
     return name;
 }
 
+// Writing a million files takes minutes: left to the slow stage, which sets
+// KVX_SLOW_TESTS.
+bool slowStage() { return std::getenv("KVX_SLOW_TESTS") != nullptr; }
+
 struct HostileCase {
     const char* what;
     std::function<std::vector<PackEntry>()> entries;
     const char* refusal;  // what test and extract say; null: both succeed
+    bool extractWhenSlowOnly = false;
 };
 
 }  // namespace
@@ -110,7 +116,7 @@ TEST(KvxHostileCatalogues, EachIsHandledOrRefusedByName)
         {"a file 1,000 folders deep, without folder entries", deepFileAlone, nullptr},
         {"1,000 nested folder entries, then the file", deepFoldersEachListed, nullptr},
         {"a name of 60,000 characters", longNameFile, "unsafe entry name"},
-        {"a million one-byte files", millionTinyFiles, nullptr},
+        {"a million one-byte files", millionTinyFiles, nullptr, true},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,6 +132,10 @@ TEST(KvxHostileCatalogues, EachIsHandledOrRefusedByName)
         EXPECT_GE(lineCount(listed.output), entries.size());
 
         CommandResult tested = runKvx({"test", archive});
+        if (c.extractWhenSlowOnly && !slowStage()) {
+            EXPECT_EQ(tested.exitCode, 0) << tested.output;
+            continue;
+        }
         CommandResult extracted = runKvx({"extract", archive, "-o", destination});
         if (c.refusal) {
             for (const CommandResult* r : {&tested, &extracted}) {
