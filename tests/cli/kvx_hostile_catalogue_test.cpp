@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli_runner.h"
+#include "core/chunk.h"
 #include "pack/block_encoder.h"
 #include "pack/default_texts.h"
 #include "pack/sfx_writer.h"
@@ -156,5 +157,64 @@ TEST(KvxHostileCatalogues, EachIsHandledOrRefusedByName)
             files += it->is_regular_file() ? 1 : 0;
         EXPECT_EQ(files, static_cast<size_t>(std::count_if(entries.begin(), entries.end(),
                                                            [](const PackEntry& e) { return !e.folder; })));
+    }
+}
+
+namespace {
+
+// A settings tree alone whose "DATA" holds 54 empty texts and then one of
+// `lastText` bytes, whatever the writer would allow.
+void writeSettingsOnly(const std::string& path, uint64_t lastText)
+{
+    Bytes texts;
+    auto appendU32 = [&texts](uint32_t v) {
+        for (int i = 0; i < 4; ++i) texts.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    for (int i = 0; i < 54; ++i) appendU32(0);
+    appendU32(static_cast<uint32_t>(lastText));
+    texts.resize(texts.size() + lastText, 't');
+    uint8_t info[kSfxInfoSize];
+    defaultSfxSettings().info.toBytes(info);
+
+    HvlFileStream out;
+    ASSERT_TRUE(out.open(path, HvlFileStream::kReadWriteCreate));
+    HvlSChunk region;
+    region.attach(&out, 0, 0);
+    ASSERT_TRUE(region.addChild("KVXS"));
+    HvlSChunk* root = region.lastChild();
+    ASSERT_TRUE(root->addLeaf("INFO", info, sizeof info));
+    ASSERT_TRUE(root->addLeaf("DATA", texts.data(), texts.size()));
+    ASSERT_TRUE(root->closeContainer());
+    out.close();
+}
+
+}  // namespace
+
+// The texts may take kMaxSettingsTextBytes with their length fields; a table
+// that needs more is damaged, however much of it the file really holds.
+TEST(KvxHostileCatalogues, OversizedSettingsTextsAreRefused)
+{
+    const uint64_t fitting = kMaxSettingsTextBytes - 55 * 4;
+    const struct {
+        const char* what;
+        uint64_t lastText;
+        bool accepted;
+    } cases[] = {
+        {"texts filling the limit", fitting, true},
+        {"one byte more", fitting + 1, false},
+        {"a text of 64 MiB", uint64_t(64) << 20, false},
+    };
+    TempFolder work;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = work.path() + "/settings.bin";
+        writeSettingsOnly(path, c.lastText);
+        CommandResult info = runKvx({"info", path});
+        if (c.accepted) {
+            EXPECT_EQ(info.exitCode, 0) << info.output.substr(0, 500);
+        } else {
+            EXPECT_EQ(info.exitCode, 1);
+            EXPECT_NE(info.output.find("damaged settings"), std::string::npos) << info.output.substr(0, 500);
+        }
     }
 }
