@@ -22,8 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-PackEntry folder(const std::string& name) { return {name, "", true, 0x10, 0, 0}; }
-PackEntry oneByteFile(const std::string& name) { return {name, "", false, 0x20, 0, 1}; }
+PackEntry folder(const std::string& name)
+{
+    return {name, "", true, 0x10, 0, 0};
+}
+PackEntry oneByteFile(const std::string& name)
+{
+    return {name, "", false, 0x20, 0, 1};
+}
 
 // Every file holds the single byte 'x'; blocks are stored, not coded, so a
 // big catalogue packs quickly.
@@ -46,16 +52,21 @@ void writePayload(const std::string& path, const std::vector<PackEntry>& entries
 std::string nested(size_t levels)
 {
     std::string name;
-    for (size_t i = 0; i < levels; ++i) name += "d\\";
+    for (size_t i = 0; i < levels; ++i)
+        name += "d\\";
     return name;
 }
 
-std::vector<PackEntry> deepFileAlone() { return {oneByteFile(nested(1000) + "leaf.txt")}; }
+std::vector<PackEntry> deepFileAlone()
+{
+    return {oneByteFile(nested(1000) + "leaf.txt")};
+}
 
 std::vector<PackEntry> deepFoldersEachListed()
 {
     std::vector<PackEntry> entries;
-    for (size_t level = 1; level <= 1000; ++level) entries.push_back(folder(nested(level).substr(0, 2 * level - 1)));
+    for (size_t level = 1; level <= 1000; ++level)
+        entries.push_back(folder(nested(level).substr(0, 2 * level - 1)));
     entries.push_back(oneByteFile(nested(1000) + "leaf.txt"));
     return entries;
 }
@@ -64,12 +75,16 @@ std::vector<PackEntry> deepFoldersEachListed()
 std::string longName()
 {
     std::string name;
-    while (name.size() + 100 <= 60000) name += std::string(99, 'n') + "\\";
+    while (name.size() + 100 <= 60000)
+        name += std::string(99, 'n') + "\\";
     name += std::string(60000 - name.size(), 'n');
     return name;
 }
 
-std::vector<PackEntry> longNameFile() { return {oneByteFile("fine.txt"), oneByteFile(longName())}; }
+std::vector<PackEntry> longNameFile()
+{
+    return {oneByteFile("fine.txt"), oneByteFile(longName())};
+}
 
 std::string countName(size_t n)
 {
@@ -85,12 +100,16 @@ std::vector<PackEntry> millionTinyFiles()
     for (size_t f = 0; f < 1000; ++f) {
         const std::string dir = "f" + countName(f);
         entries.push_back(folder(dir));
-        for (size_t i = 0; i < 1000; ++i) entries.push_back(oneByteFile(dir + "\\" + countName(i)));
+        for (size_t i = 0; i < 1000; ++i)
+            entries.push_back(oneByteFile(dir + "\\" + countName(i)));
     }
     return entries;
 }
 
-size_t lineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+size_t lineCount(const std::string& text)
+{
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 std::string onPosix(std::string name)
 {
@@ -100,7 +119,10 @@ std::string onPosix(std::string name)
 
 // Writing a million files takes minutes: left to the slow stage, which sets
 // KVX_SLOW_TESTS.
-bool slowStage() { return std::getenv("KVX_SLOW_TESTS") != nullptr; }
+bool slowStage()
+{
+    return std::getenv("KVX_SLOW_TESTS") != nullptr;
+}
 
 struct HostileCase {
     const char* what;
@@ -168,9 +190,11 @@ void writeSettingsOnly(const std::string& path, uint64_t lastText)
 {
     Bytes texts;
     auto appendU32 = [&texts](uint32_t v) {
-        for (int i = 0; i < 4; ++i) texts.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            texts.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
-    for (int i = 0; i < 54; ++i) appendU32(0);
+    for (int i = 0; i < 54; ++i)
+        appendU32(0);
     appendU32(static_cast<uint32_t>(lastText));
     texts.resize(texts.size() + lastText, 't');
     uint8_t info[kSfxInfoSize];

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     uint64_t stored = 0;
-    for (uint32_t slot = 0; slot < kSfxTextCount; ++slot) stored += 4 + settings.texts[slot].size();
+    for (uint32_t slot = 0; slot < kSfxTextCount; ++slot)
+        stored += 4 + settings.texts[slot].size();
     if (stored > kMaxSettingsTextBytes) std::abort();
 
     // Both wordings, and a Program Files folder for the macro.

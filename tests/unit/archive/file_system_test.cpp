@@ -182,7 +182,8 @@ namespace {
 std::string nestedPath(const std::string& base, size_t levels)
 {
     std::string path = base;
-    for (size_t i = 0; i < levels; ++i) path += "\\d";
+    for (size_t i = 0; i < levels; ++i)
+        path += "\\d";
     return path;
 }
 

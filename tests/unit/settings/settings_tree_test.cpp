@@ -203,7 +203,8 @@ TEST(SettingsTree, BodySizesBoundEveryRead)
     // 54 empty texts and one that fills the text limit to `extra` bytes past it.
     auto atTextLimit = [](int64_t extra) {
         Bytes body;
-        for (int i = 0; i < 54; ++i) appendU32(body, 0);
+        for (int i = 0; i < 54; ++i)
+            appendU32(body, 0);
         const uint64_t last = kMaxSettingsTextBytes - body.size() - 4 + extra;
         appendString(body, std::string(last, 'w'));
         body.resize(body.size() + 64, 0);  // the body itself runs on
