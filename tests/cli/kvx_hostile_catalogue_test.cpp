@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -88,8 +89,9 @@ std::vector<PackEntry> longNameFile()
 
 std::string countName(size_t n)
 {
-    std::string digits = std::to_string(n);
-    return std::string(4 - std::min<size_t>(4, digits.size()), '0') + digits;
+    char text[24];
+    std::snprintf(text, sizeof text, "%04zu", n);
+    return text;
 }
 
 // 1,000 folders of 1,000 one-byte files each.
@@ -98,10 +100,11 @@ std::vector<PackEntry> millionTinyFiles()
     std::vector<PackEntry> entries;
     entries.reserve(1001000);
     for (size_t f = 0; f < 1000; ++f) {
-        const std::string dir = "f" + countName(f);
-        entries.push_back(folder(dir));
+        std::string dir = "f";
+        dir += countName(f) + "\\";
+        entries.push_back(folder(dir.substr(0, dir.size() - 1)));
         for (size_t i = 0; i < 1000; ++i)
-            entries.push_back(oneByteFile(dir + "\\" + countName(i)));
+            entries.push_back(oneByteFile(dir + countName(i)));
     }
     return entries;
 }
