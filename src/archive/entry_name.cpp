@@ -68,7 +68,7 @@ bool isWindowsDeviceName(const std::string& component) { return isDeviceName(com
 
 bool isSafeEntryName(const std::string& name)
 {
-    if (name.empty()) return false;
+    if (name.empty() || name.size() > kMaxEntryNameBytes) return false;
     // Only well-formed UTF-8 decodes to exactly the characters checked below:
     // an overlong C0 AE would otherwise reach the system as a '.'.
     if (!utf8::isWellFormed(name)) return false;

@@ -57,7 +57,7 @@ bool readInfo(HvlStream& stream, HvlSChunk& info, SfxInfo& out)
 bool readTexts(HvlStream& stream, HvlSChunk& data, SfxTextTable& out)
 {
     if (!stream.seek(data.bodyOffset())) return false;
-    uint64_t remaining = data.bodySize();
+    uint64_t remaining = data.bodySize() < kMaxSettingsTextBytes ? data.bodySize() : kMaxSettingsTextBytes;
     for (uint32_t slot = 0; slot < kSfxTextCount; ++slot)
         if (!readBoundedString(stream, remaining, out[slot])) return false;
     return true;

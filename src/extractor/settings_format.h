@@ -10,6 +10,11 @@ class HvlStream;
 
 constexpr uint32_t kSfxInfoSize = 48;
 
+// The 55 stored texts, with their length fields, must lie within this many
+// bytes at the start of "DATA" (a typical table takes under 2 KiB): what the
+// settings can make the extractor hold, copy and show stays bounded.
+constexpr uint32_t kMaxSettingsTextBytes = 1 << 20;
+
 // Window geometry and behaviour switches. The five reserved words of the
 // stored record carry nothing; they are written as zero and never read.
 struct SfxInfo {
@@ -108,8 +113,9 @@ bool findSfxTextSlot(const std::string& name, uint32_t& slot);
 // Reads the settings tree from the region [regionStart, regionStart +
 // regionLength) of `stream`: "KVXS" is looked up there, then its "INFO" and
 // "DATA" children. Every read stays inside the body sizes the headers give:
-// an "INFO" under 48 bytes, a "DATA" with fewer than 55 complete strings, or
-// a missing or damaged chunk makes the result false.
+// an "INFO" under 48 bytes, a "DATA" with fewer than 55 complete strings
+// within its first kMaxSettingsTextBytes, or a missing or damaged chunk makes
+// the result false.
 bool readSettingsTree(HvlStream& stream, uint64_t regionStart, uint64_t regionLength, SfxSettings& settings);
 
 constexpr const char kProgramFilesMacro[] = "<PROGRAM_FILES>";

@@ -21,7 +21,7 @@ bool encodeTexts(const SfxTextTable& texts, ByteVector& out)
 {
     for (uint32_t slot = 0; slot < kSfxTextCount; ++slot) {
         const std::string& text = texts[slot];
-        if (text.size() > UINT32_MAX - out.size() - 4) return false;  // the body must stay under 4 GiB
+        if (out.size() + 4 + text.size() > kMaxSettingsTextBytes) return false;  // more than the extractor reads
         appendU32(out, static_cast<uint32_t>(text.size()));
         out.insert(out.end(), text.begin(), text.end());
     }

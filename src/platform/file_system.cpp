@@ -3,6 +3,8 @@
 #include "platform/paths.h"
 #include "platform/system_calls.h"
 
+#include <vector>
+
 std::string moduleFileName() { return hvl_system::moduleFileName(); }
 
 std::string moduleFolder()
@@ -15,28 +17,48 @@ std::string moduleFolder()
 
 bool pathExists(const std::string& path) { return hvl_system::findEntry(makeAbsolute(path)); }
 
+namespace {
+
+bool isFolderAt(const std::string& full)
+{
+    const uint32_t attributes = hvl_system::plainAttributes(full);
+    return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) != 0;
+}
+
+// Index of the last separator before `end`, or npos.
+size_t lastSeparatorBefore(const std::string& path, size_t end)
+{
+    for (size_t i = end; i > 0; --i)
+        if (isPathSeparator(path[i - 1])) return i - 1;
+    return std::string::npos;
+}
+
+}  // namespace
+
 bool createFolderTree(const std::string& path)
 {
-    std::string full = makeAbsolute(path);
-    uint32_t attributes = hvl_system::plainAttributes(full);
+    const std::string full = makeAbsolute(path);
+    const uint32_t attributes = hvl_system::plainAttributes(full);
     if (attributes != kInvalidAttributes) return (attributes & kAttributeDirectory) != 0;
     if (hvl_system::createDirectory(full)) return true;
 
-    // Make the parent (split in the path as given) and try once more. Every
-    // step is on a strictly shorter text, so the recursion ends.
-    size_t cut = std::string::npos;
-    for (size_t i = path.size(); i > 0; --i)
-        if (isPathSeparator(path[i - 1])) {
-            cut = i - 1;
-            break;
-        }
-    if (cut == std::string::npos) return false;
-    createFolderTree(path.substr(0, cut));
+    // Walk up the path as given to the nearest ancestor that stands or can be
+    // made, remembering where each missing one ends, then make them downward.
+    // A loop, not a call per level: an archive's name may nest thousands deep.
+    std::vector<size_t> missingEnds;
+    size_t end = path.size();
+    for (size_t cut; (cut = lastSeparatorBefore(path, end)) != std::string::npos; end = cut) {
+        const std::string ancestor = makeAbsolute(path.substr(0, cut));
+        if (hvl_system::plainAttributes(ancestor) != kInvalidAttributes) break;
+        if (hvl_system::createDirectory(ancestor)) break;
+        missingEnds.push_back(cut);
+    }
+    for (size_t i = missingEnds.size(); i > 0; --i)
+        hvl_system::createDirectory(makeAbsolute(path.substr(0, missingEnds[i - 1])));
     if (hvl_system::createDirectory(full)) return true;
-    // With a trailing separator the recursion has already made this very
-    // folder; what counts is that a folder now stands there.
-    attributes = hvl_system::plainAttributes(full);
-    return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) != 0;
+    // With a trailing separator the loop has already made this very folder;
+    // what counts is that a folder now stands there.
+    return isFolderAt(full);
 }
 
 uint32_t getAttributes(const std::string& path) { return hvl_system::queryAttributes(path); }

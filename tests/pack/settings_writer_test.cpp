@@ -111,6 +111,29 @@ TEST(SettingsWriter, RefusedWriteGivesZero)
     EXPECT_EQ(writeSettingsTree(stream, 0, defaultSfxSettings()), 0u);
 }
 
+// The writer stores no table the extractor would refuse to read.
+TEST(SettingsWriter, TextsBeyondTheReadLimitGiveZero)
+{
+    for (const uint64_t excess : {0, 1}) {
+        SfxSettings settings = defaultSfxSettings();
+        uint64_t others = 0;
+        for (uint32_t slot = 0; slot < kSfxTextCount; ++slot)
+            if (slot != TXT_WELCOME) others += 4 + settings.texts[slot].size();
+        settings.texts[TXT_WELCOME].assign(kMaxSettingsTextBytes - others - 4 + excess, 'w');
+        HvlMemoryStream stream;
+        stream.allocate(0);
+        const uint64_t size = writeSettingsTree(stream, 0, settings);
+        if (excess == 0) {
+            ASSERT_NE(size, 0u);
+            SfxSettings back;
+            EXPECT_TRUE(readSettingsTree(stream, 0, size, back));
+            EXPECT_EQ(back, settings);
+        } else {
+            EXPECT_EQ(size, 0u);
+        }
+    }
+}
+
 TEST(DefaultSettings, MatchTheDocumentedChoices)
 {
     const SfxSettings s = defaultSfxSettings();

@@ -11,6 +11,10 @@
 //   --tag-texts           every text slot holds "<" + its slot name + ">",
 //                         so a transcript shows which slot was displayed
 //   --text NAME=VALUE     one slot by name (TXT_PROGRAM=run.exe /x)
+//   --files-only          store no folder entries: each file's folders are
+//                         made on the way to it
+//   --rename OLD=NEW      store the entry OLD (backslash separators) under
+//                         the name NEW, which no file system need allow
 //   --damage WHAT         iarc: flip a bit inside the archive header;
 //                         block: flip bits in the middle of the first block
 //                         body that holds file contents; last-block: the
@@ -26,6 +30,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/chunk.h"
@@ -42,6 +47,8 @@ namespace fs = std::filesystem;
 
 struct Options {
     std::string stub, tree, out, password, damage;
+    std::vector<std::pair<std::string, std::string>> renames;
+    bool filesOnly = false;
     uint32_t blockSize = 0x400000;
     EncoderLevel level = EncoderLevel::Fast;
     SfxSettings settings = defaultSfxSettings();
@@ -138,6 +145,8 @@ bool applyFlag(const std::string& arg, Options& o)
         info.openDocument = 1;
     } else if (arg == "--run-program") {
         info.runProgram = 1;
+    } else if (arg == "--files-only") {
+        o.filesOnly = true;
     } else if (arg == "--tag-texts") {
         for (uint32_t slot = 0; slot < kSfxTextCount; ++slot)
             o.settings.texts[slot] = std::string("<") + sfxTextSlotName(slot) + ">";
@@ -165,6 +174,10 @@ void applyOption(const std::string& arg, const std::string& value, Options& o)
         o.level = parseLevel(value);
     } else if (arg == "--text") {
         setText(o.settings, value);
+    } else if (arg == "--rename") {
+        const size_t equals = value.find('=');
+        if (equals == std::string::npos) fail("bad --rename " + value);
+        o.renames.emplace_back(value.substr(0, equals), value.substr(equals + 1));
     } else {
         fail("unknown option " + arg);
     }
@@ -245,6 +258,12 @@ int main(int argc, char** argv)
     Options o = parseOptions(argc, argv);
     std::vector<PackEntry> entries;
     collect(o.tree, "", entries);
+    if (o.filesOnly) std::erase_if(entries, [](const PackEntry& e) { return e.folder; });
+    for (const auto& [from, to] : o.renames) {
+        auto named = std::find_if(entries.begin(), entries.end(), [&](const PackEntry& e) { return e.name == from; });
+        if (named == entries.end()) fail("no entry " + from + " to rename");
+        named->name = to;
+    }
 
     BlockEncoderOptions encoderOptions;
     encoderOptions.level = o.level;

@@ -65,6 +65,10 @@
 //                                               whose client area is the present
 //                                               one scaled from 96 DPI to DPI
 //                              close            send the window WM_CLOSE
+//                              kill             end the program from outside
+//                                               at once, as a task manager
+//                                               does (exit code 9), message
+//                                               box or not
 //                              post:ID          post the window WM_COMMAND ID
 //                                               (as any process could)
 //                              responsive:MS    print "RESPONSIVE | answered"
@@ -345,7 +349,8 @@ bool parseStep(const std::wstring& text, Step& step)
 {
     size_t colon = text.find(L':');
     step.action = text.substr(0, colon);
-    if (step.action == L"close" || step.action == L"client") return colon == std::wstring::npos;
+    if (step.action == L"close" || step.action == L"client" || step.action == L"kill")
+        return colon == std::wstring::npos;
     if (colon == std::wstring::npos) return false;
     std::wstring rest = text.substr(colon + 1);
     if (step.action == L"sync" || step.action == L"tamper") {
@@ -536,9 +541,21 @@ void letProgramSettle(HWND main)
     SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
 }
 
+void killProgram(DWORD processId)
+{
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
+    if (!process) return;
+    TerminateProcess(process, 9);
+    CloseHandle(process);
+}
+
 // Tries the step once; true when it is done.
 bool tryStep(Step& step, DWORD processId)
 {
+    if (step.action == L"kill") {
+        killProgram(processId);
+        return true;
+    }
     if (anyMessageBoxOpen(processId)) return false;  // a user would answer first
     if (step.action == L"sleep" || step.action == L"sync") return tryTimedStep(step, processId);
     HWND main = findMainWindow(processId);

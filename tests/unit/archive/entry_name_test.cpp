@@ -69,6 +69,10 @@ TEST(EntryName, OnlyPlainRelativeNamesAreSafe)
         {"esc\x1b[2J.txt", false},
         {"tab\there", false},
         {"del\x7f.txt", true},
+        // Longer than any path the system can take: refused before any use.
+        {std::string(kMaxEntryNameBytes, 'n'), true},
+        {std::string(kMaxEntryNameBytes + 1, 'n'), false},
+        {std::string(60000, 'n'), false},
     };
     for (const NameCase& c : cases) EXPECT_EQ(isSafeEntryName(c.name), c.safe) << '"' << c.name << '"';
 }

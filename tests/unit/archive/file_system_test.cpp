@@ -174,3 +174,48 @@ TEST(ReplacementFile, RefusesAFolderAtItsTarget)
 }
 
 }  // namespace
+
+// Folder creation takes one loop step per level, not one call: names from an
+// archive may nest thousands of levels deep.
+namespace {
+
+std::string nestedPath(const std::string& base, size_t levels)
+{
+    std::string path = base;
+    for (size_t i = 0; i < levels; ++i)
+        path += "\\d";
+    return path;
+}
+
+// Wine resolves every component of every path anew, so there a thousand
+// levels would take the portable suite most of a minute; the end-to-end
+// cases take the stub a thousand deep.
+#ifdef _WIN32
+constexpr size_t kDeepLevels = 200;
+#else
+constexpr size_t kDeepLevels = 1000;
+#endif
+
+TEST(FileSystem, CreateFolderTreeMakesEveryLevelOfADeepPath)
+{
+    TempFolder temp;
+    const std::string deep = nestedPath(temp.path(), kDeepLevels);
+    ASSERT_TRUE(createFolderTree(deep));
+    for (size_t levels : {size_t(1), kDeepLevels / 2, kDeepLevels - 1, kDeepLevels})
+        EXPECT_EQ(getAttributes(nestedPath(temp.path(), levels)), kAttributeDirectory) << levels;
+}
+
+#ifndef _WIN32
+// Far beyond what the system takes in one path: refused or made, but ended
+// in bounded time and stack either way.
+TEST(FileSystem, CreateFolderTreeSurvivesTwentyThousandLevels)
+{
+    TempFolder temp;
+    const std::string deep = nestedPath(temp.path(), 20000);
+    const bool made = createFolderTree(deep);
+    EXPECT_EQ(made, getAttributes(deep) == kAttributeDirectory);
+    EXPECT_EQ(getAttributes(nestedPath(temp.path(), 1)), kAttributeDirectory);
+}
+#endif
+
+}  // namespace

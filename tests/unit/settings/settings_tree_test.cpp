@@ -200,6 +200,16 @@ TEST(SettingsTree, BodySizesBoundEveryRead)
     cutLengthField.resize(cutLengthField.size() + 2, 0);
     Bytes trailing = textsBody(55);
     trailing.resize(trailing.size() + 5, 0xEE);
+    // 54 empty texts and one that fills the text limit to `extra` bytes past it.
+    auto atTextLimit = [](int64_t extra) {
+        Bytes body;
+        for (int i = 0; i < 54; ++i)
+            appendU32(body, 0);
+        const uint64_t last = kMaxSettingsTextBytes - body.size() - 4 + extra;
+        appendString(body, std::string(last, 'w'));
+        body.resize(body.size() + 64, 0);  // the body itself runs on
+        return body;
+    };
 
     const std::vector<Case> cases = {
         {"INFO of exactly 48 bytes", {leaf("INFO", infoBody(48)), leaf("DATA", textsBody(55))}, true},
@@ -212,6 +222,8 @@ TEST(SettingsTree, BodySizesBoundEveryRead)
         {"string running past DATA", {leaf("INFO", infoBody(48)), leaf("DATA", lengthPastBody)}, false},
         {"string length near 4 GiB", {leaf("INFO", infoBody(48)), leaf("DATA", hugeLength)}, false},
         {"bytes after the 55 strings", {leaf("INFO", infoBody(48)), leaf("DATA", trailing)}, true},
+        {"texts filling the text limit", {leaf("INFO", infoBody(48)), leaf("DATA", atTextLimit(0))}, true},
+        {"texts one byte past the limit", {leaf("INFO", infoBody(48)), leaf("DATA", atTextLimit(1))}, false},
         {"no DATA", {leaf("INFO", infoBody(48))}, false},
         {"no INFO", {leaf("DATA", textsBody(55))}, false},
     };
