@@ -120,9 +120,8 @@ std::string onPosix(std::string name)
     return name;
 }
 
-// Writing a million files takes minutes, and so does checking each of a
-// thousand nested folders for links at every level above it: left to the
-// slow stage, which sets KVX_SLOW_TESTS.
+// Writing a million files takes minutes: left to the slow stage, which sets
+// KVX_SLOW_TESTS.
 bool slowStage()
 {
     return std::getenv("KVX_SLOW_TESTS") != nullptr;
@@ -141,7 +140,7 @@ TEST(KvxHostileCatalogues, EachIsHandledOrRefusedByName)
 {
     const HostileCase cases[] = {
         {"a file 1,000 folders deep, without folder entries", deepFileAlone, nullptr},
-        {"1,000 nested folder entries, then the file", deepFoldersEachListed, nullptr, true},
+        {"1,000 nested folder entries, then the file", deepFoldersEachListed, nullptr},
         {"a name of 60,000 characters", longNameFile, "unsafe entry name"},
         {"a million one-byte files", millionTinyFiles, nullptr, true},
     };
