@@ -54,14 +54,16 @@ TEST(BwtInverter, UndoesTheForwardTransform)
 {
     for (const Bytes& text :
          {pseudoRandomBytes(800, 1), Bytes(800, 'z'), readFileBytes(vectorPath("blocks/model-run-text.out"))}) {
-        // Even and odd lengths: the walk takes two bytes per step.
-        for (size_t length : {size_t{700}, size_t{699}}) {
+        // Even and odd lengths: the walk takes two bytes per step. One
+        // inverter for all, as a decoder keeps its buffers between blocks.
+        BwtInverter inverter;
+        for (size_t length : {size_t{700}, size_t{699}, size_t{698}, size_t{697}, size_t{3}, size_t{2}}) {
             Bytes sample(text.begin(),
                          text.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(text.size(), length)));
             uint32_t primary = 0;
             const Bytes last = forwardBwt(sample, primary);
             Bytes out(sample.size());
-            ASSERT_TRUE(BwtInverter().invert(out.data(), last.data(), static_cast<uint32_t>(last.size()), primary));
+            ASSERT_TRUE(inverter.invert(out.data(), last.data(), static_cast<uint32_t>(last.size()), primary));
             EXPECT_EQ(out, sample) << sample.size();
         }
     }
