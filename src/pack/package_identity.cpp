@@ -23,23 +23,40 @@ bool isMainIconGroup(const Resource& r)
     return isNumbered(r, kResourceIconGroup) && r.name.name.empty() && r.name.id == kMainIconGroup;
 }
 
-// The section holding the resource tree, which must start it and be the last
-// thing in the file, so that it can grow or shrink freely.
-const PeSection& lastResourceSection(const std::vector<uint8_t>& stub, const PeImage& image)
+// Where the resources sit: their section must start with the tree and come
+// last, but for the base relocations, which hold no addresses of their own
+// and so can move along behind the rebuilt resources.
+struct ResourcePlace {
+    const PeSection* resources;
+    const PeSection* relocations;  // the one section after it, or none
+};
+
+ResourcePlace placeOfResources(const std::vector<uint8_t>& stub, const PeImage& image)
 {
     if (image.directory(stub.data(), kCertificateDirectory).size != 0)
         throw PackError("the stub is signed; sign the finished package instead");
     const PeImage::Directory resources = image.directory(stub.data(), kResourceDirectory);
     const PeSection* section = resources.rva ? image.sectionHolding(resources.rva) : nullptr;
     if (!section) throw PackError("the stub has no resource section");
-    bool last = resources.rva == section->virtualAddress &&
-                uint64_t{section->rawOffset} + section->rawSize == stub.size();
-    for (const PeSection& other : image.sections)
-        if (&other != section && (other.virtualAddress >= section->virtualAddress ||
-                                  uint64_t{other.rawOffset} + other.rawSize > section->rawOffset))
-            last = false;
-    if (!last) throw PackError("the stub's resources are not its last section; they cannot be rebuilt");
-    return *section;
+    const PeImage::Directory relocations = image.directory(stub.data(), kRelocationDirectory);
+    ResourcePlace place{section, nullptr};
+    const PeSection* last = section;
+    bool fits = resources.rva == section->virtualAddress;
+    for (const PeSection& other : image.sections) {
+        if (&other == section || other.virtualAddress < section->virtualAddress) {
+            fits = fits && (&other == section || uint64_t{other.rawOffset} + other.rawSize <= section->rawOffset);
+            continue;
+        }
+        const bool holdsOnlyRelocations = !place.relocations && relocations.rva == other.virtualAddress &&
+                                          relocations.size <= other.virtualSize && other.rawSize >= relocations.size &&
+                                          other.rawOffset == uint64_t{section->rawOffset} + section->rawSize;
+        fits = fits && holdsOnlyRelocations;
+        place.relocations = &other;
+        last = &other;
+    }
+    if (!fits || uint64_t{last->rawOffset} + last->rawSize != stub.size())
+        throw PackError("the stub's resources are not its last section; they cannot be rebuilt");
+    return place;
 }
 
 void replaceIcon(std::vector<Resource>& resources, const std::vector<IconImage>& icon)
@@ -80,8 +97,8 @@ void replaceVersion(std::vector<Resource>& resources, const VersionInfo& version
         {{kResourceVersion, {}}, {kVersionId, {}}, kNeutralLanguage, 0, buildVersionResource(version)});
 }
 
-// The headers that describe the section's size, for a new size.
-void resizeSection(std::vector<uint8_t>& out, const PeImage& image, const PeSection& section, uint32_t newSize)
+// The headers that describe the resource section's size, for a new size.
+void resizeResources(std::vector<uint8_t>& out, const PeImage& image, const PeSection& section, uint32_t newSize)
 {
     const uint32_t rawSize = alignUp(newSize, image.fileAlignment);
     uint8_t* header = &out[section.headerOffset];
@@ -89,10 +106,22 @@ void resizeSection(std::vector<uint8_t>& out, const PeImage& image, const PeSect
     le::storeU32(header + 16, rawSize);
     le::storeU32(&out[image.dataDirectoryOffset + kResourceDirectory * 8 + 4], newSize);
     uint8_t* optional = &out[image.optionalHeaderOffset];
-    le::storeU32(optional + 56, alignUp(section.virtualAddress + newSize, image.sectionAlignment));
     if (section.characteristics & kInitializedData)
         le::storeU32(optional + 8, le::loadU32(optional + 8) - section.rawSize + rawSize);
-    le::storeU32(&out[image.checksumOffset], 0);  // computed over the whole package later
+}
+
+// Appends the relocation section behind the resources at the next free
+// address and points its header and directory there.
+void moveRelocations(std::vector<uint8_t>& out, const std::vector<uint8_t>& stub, const PeImage& image,
+                     const PeSection& relocations, uint32_t virtualAddress)
+{
+    const uint32_t rawOffset = static_cast<uint32_t>(out.size());
+    out.insert(out.end(), stub.begin() + relocations.rawOffset,
+               stub.begin() + relocations.rawOffset + relocations.rawSize);
+    uint8_t* header = &out[relocations.headerOffset];
+    le::storeU32(header + 12, virtualAddress);
+    le::storeU32(header + 20, rawOffset);
+    le::storeU32(&out[image.dataDirectoryOffset + kRelocationDirectory * 8], virtualAddress);
 }
 
 }  // namespace
@@ -101,19 +130,27 @@ std::vector<uint8_t> applyPackageIdentity(const std::vector<uint8_t>& stub, cons
 {
     const std::optional<PeImage> image = readPeImage(stub.data(), stub.size());
     if (!image) throw PackError("the stub is not a Windows program image");
-    const PeSection& section = lastResourceSection(stub, *image);
+    const ResourcePlace place = placeOfResources(stub, *image);
+    const PeSection& section = *place.resources;
     std::vector<Resource> resources = readResources(stub.data() + section.rawOffset, section.rawSize,
                                                     section.virtualAddress);
     if (!identity.icon.empty()) replaceIcon(resources, identity.icon);
     if (identity.version) replaceVersion(resources, *identity.version);
 
     const std::vector<uint8_t> rebuilt = buildResourceSection(resources, section.virtualAddress);
-    if (rebuilt.size() > 0x7FFFFFFF - section.virtualAddress) throw PackError("the resources are too large");
+    if (rebuilt.size() > 0x40000000) throw PackError("the resources are too large");
     const uint32_t newSize = static_cast<uint32_t>(rebuilt.size());
     std::vector<uint8_t> out(stub.begin(), stub.begin() + section.rawOffset);
     out.insert(out.end(), rebuilt.begin(), rebuilt.end());
     out.resize(out.size() + (alignUp(newSize, image->fileAlignment) - newSize), 0);
-    resizeSection(out, *image, section, newSize);
+    resizeResources(out, *image, section, newSize);
+    uint32_t imageEnd = alignUp(section.virtualAddress + newSize, image->sectionAlignment);
+    if (place.relocations) {
+        moveRelocations(out, stub, *image, *place.relocations, imageEnd);
+        imageEnd = alignUp(imageEnd + place.relocations->virtualSize, image->sectionAlignment);
+    }
+    le::storeU32(&out[image->optionalHeaderOffset + 56], imageEnd);
+    le::storeU32(&out[image->checksumOffset], 0);  // computed over the whole package later
     return out;
 }
 

@@ -21,10 +21,11 @@ struct PackageIdentity {
     std::optional<VersionInfo> version;  // none: no version resource
 };
 
-// A copy of `stub` whose resource section (its last section) is rebuilt with
-// the icon group 101 and its images replaced and the version resource set;
-// every other resource stays as it is. Throws PackError when the stub is no
-// program image, is signed, or its resources are not its last section.
+// A copy of `stub` whose resource section is rebuilt with the icon group 101
+// and its images replaced and the version resource set; every other resource
+// stays as it is. The resources must be the last section but for the base
+// relocations, which move along behind them. Throws PackError when the stub
+// is no program image, is signed, or its resources lie elsewhere.
 std::vector<uint8_t> applyPackageIdentity(const std::vector<uint8_t>& stub, const PackageIdentity& identity);
 
 // The version resource of the program image in the first `size` bytes of a

@@ -39,6 +39,7 @@ struct PeImage {
 
 constexpr uint32_t kResourceDirectory = 2;
 constexpr uint32_t kCertificateDirectory = 4;
+constexpr uint32_t kRelocationDirectory = 5;
 
 // Reads the headers from the first `size` bytes of a file. No value when the
 // bytes are no program image (no "MZ", no "PE\0\0"); throws PackError when

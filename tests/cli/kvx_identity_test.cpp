@@ -62,9 +62,9 @@ struct IdentityPack {
     {
         std::vector<uint8_t> image = readFile(output);
         std::optional<PeImage> pe = readPeImage(image.data(), image.size());
-        const PeSection& last = pe->sections.back();
-        std::vector<Resource> resources = readResources(image.data() + last.rawOffset, last.rawSize,
-                                                        last.virtualAddress);
+        const PeSection& rsrc = pe->sections[1];
+        std::vector<Resource> resources = readResources(image.data() + rsrc.rawOffset, rsrc.rawSize,
+                                                        rsrc.virtualAddress);
         std::vector<IconImage> icon;
         for (const Resource& group : resources) {
             if (group.type.id != kResourceIconGroup || group.name.id != 101) continue;

@@ -49,8 +49,8 @@ const Resource* find(const std::vector<Resource>& resources, uint16_t type, uint
 std::vector<Resource> resourcesOf(const std::vector<uint8_t>& image)
 {
     std::optional<PeImage> pe = readPeImage(image.data(), image.size());
-    const PeSection& last = pe->sections.back();
-    return readResources(image.data() + last.rawOffset, last.rawSize, last.virtualAddress);
+    const PeSection& rsrc = pe->sections[1];
+    return readResources(image.data() + rsrc.rawOffset, rsrc.rawSize, rsrc.virtualAddress);
 }
 
 }  // namespace
@@ -217,17 +217,28 @@ TEST(PackageIdentity, HeadersDescribeTheRebuiltSection)
 
     std::optional<PeImage> pe = readPeImage(out.data(), out.size());
     ASSERT_TRUE(pe);
-    const PeSection& rsrc = pe->sections.back();
+    ASSERT_EQ(pe->sections.size(), 3u);
+    const PeSection& rsrc = pe->sections[1];
     EXPECT_EQ(rsrc.rawOffset, kResourceOffset);
     EXPECT_EQ(rsrc.rawSize % kFileAlignment, 0u);
-    EXPECT_EQ(out.size(), rsrc.rawOffset + rsrc.rawSize) << "the file ends with the section";
     EXPECT_GE(rsrc.rawSize, rsrc.virtualSize);
     EXPECT_LT(rsrc.rawSize - rsrc.virtualSize, kFileAlignment);
     EXPECT_EQ(pe->directory(out.data(), kResourceDirectory).rva, kResourceRva);
     EXPECT_EQ(pe->directory(out.data(), kResourceDirectory).size, rsrc.virtualSize);
+
+    // The relocations follow at the next free address, unchanged.
+    const PeSection& reloc = pe->sections[2];
+    const uint32_t relocRva = kResourceRva + ((rsrc.virtualSize + 0xFFF) & ~0xFFFu);
+    EXPECT_EQ(reloc.virtualAddress, relocRva);
+    EXPECT_EQ(reloc.rawOffset, rsrc.rawOffset + rsrc.rawSize);
+    EXPECT_EQ(out.size(), reloc.rawOffset + reloc.rawSize) << "the file ends with the relocations";
+    EXPECT_TRUE(std::equal(kRelocations.begin(), kRelocations.end(), out.begin() + reloc.rawOffset));
+    EXPECT_EQ(pe->directory(out.data(), kRelocationDirectory).rva, relocRva);
+    EXPECT_EQ(pe->directory(out.data(), kRelocationDirectory).size, kRelocations.size());
+
     const uint8_t* optional = &out[kOptionalOffset];
-    EXPECT_EQ(le::loadU32(optional + 56), kResourceRva + ((rsrc.virtualSize + 0xFFF) & ~0xFFFu)) << "image size";
-    EXPECT_EQ(le::loadU32(optional + 8), rsrc.rawSize) << "initialised data";
+    EXPECT_EQ(le::loadU32(optional + 56), relocRva + 0x1000) << "image size";
+    EXPECT_EQ(le::loadU32(optional + 8), rsrc.rawSize + kFileAlignment) << "initialised data";
     EXPECT_EQ(le::loadU32(optional + 64), 0u) << "the stale checksum is cleared";
     EXPECT_EQ(readPackageVersion(out.data(), out.size()), identity.version);
 
@@ -256,6 +267,8 @@ TEST(PackageIdentity, StubsThatCannotBeRebuiltAreRefused)
     le::storeU32(&signedStub[kOptionalOffset + 96 + 4 * 8 + 4], 0x100);
     std::vector<uint8_t> codeLast = good;
     le::storeU32(&codeLast[kSectionTable + 12], 0x9000);  // the code section now loads after the resources
+    std::vector<uint8_t> dataLast = good;
+    le::storeU32(&dataLast[kOptionalOffset + 96 + 5 * 8], 0);  // the last section holds no relocations
     std::vector<uint8_t> noGroup = makeStubImage({stubResources()[3]});
     const struct {
         const std::vector<uint8_t>& stub;
@@ -265,6 +278,7 @@ TEST(PackageIdentity, StubsThatCannotBeRebuiltAreRefused)
         {notAnImage, false, "not a Windows program image"},
         {withTail, false, "not its last section"},
         {codeLast, false, "not its last section"},
+        {dataLast, false, "not its last section"},
         {signedStub, false, "is signed"},
         {noGroup, true, "no icon group 101"},
     };

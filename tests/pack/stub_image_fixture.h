@@ -1,6 +1,6 @@
 // A small 32-bit program image shaped like the extractor stub, for the
-// packer's tests: a code section, then the resources as the last section
-// (icon group 101 with two images, and a manifest).
+// packer's tests: a code section, the resources (icon group 101 with two
+// images, and a manifest), then the base relocations.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ constexpr uint32_t kSectionTable = kOptionalOffset + 224;
 constexpr uint32_t kFileAlignment = 0x200, kSectionAlignment = 0x1000;
 constexpr uint32_t kResourceRva = 0x2000, kResourceOffset = 0x400;
 const std::string kManifest = "<assembly/>";
+const std::vector<uint8_t> kRelocations = {0x00, 0x10, 0, 0, 0x0C, 0, 0, 0, 0x10, 0x30, 0x20, 0x30};
 
 // A bitmap image: a 40-byte header whose first field is its size, then pixels.
 inline std::vector<uint8_t> bitmapImage(uint8_t fill, size_t size)
@@ -60,27 +61,33 @@ inline std::vector<uint8_t> makeStubImage(const std::vector<Resource>& resources
     const std::vector<uint8_t> section = buildResourceSection(resources, kResourceRva);
     const uint32_t size = static_cast<uint32_t>(section.size());
     const uint32_t rawSize = (size + kFileAlignment - 1) & ~(kFileAlignment - 1);
-    std::vector<uint8_t> image(kResourceOffset + rawSize, 0);
+    const uint32_t relocationRva = kResourceRva + ((size + kSectionAlignment - 1) & ~(kSectionAlignment - 1));
+    std::vector<uint8_t> image(kResourceOffset + rawSize + kFileAlignment, 0);
     image[0] = 'M', image[1] = 'Z';
     le::storeU32(&image[0x3C], kPeOffset);
     image[kPeOffset] = 'P', image[kPeOffset + 1] = 'E';
     le::storeU16(&image[kPeOffset + 4], 0x14C);  // i386
-    le::storeU16(&image[kPeOffset + 6], 2);      // sections
+    le::storeU16(&image[kPeOffset + 6], 3);      // sections
     le::storeU16(&image[kPeOffset + 20], 224);   // optional header size
     uint8_t* optional = &image[kOptionalOffset];
     le::storeU16(optional, 0x10B);
-    le::storeU32(optional + 8, rawSize);  // initialised data
+    le::storeU32(optional + 8, rawSize + kFileAlignment);  // initialised data
     le::storeU32(optional + 32, kSectionAlignment);
     le::storeU32(optional + 36, kFileAlignment);
-    le::storeU32(optional + 56, kResourceRva + ((size + kSectionAlignment - 1) & ~(kSectionAlignment - 1)));
+    le::storeU32(optional + 56, relocationRva + kSectionAlignment);
     le::storeU32(optional + 60, 0x200);  // headers
     le::storeU32(optional + 64, 0x12345678);  // a stale checksum
     le::storeU32(optional + 92, 16);
     le::storeU32(optional + 96 + 2 * 8, kResourceRva);
     le::storeU32(optional + 96 + 2 * 8 + 4, size);
+    le::storeU32(optional + 96 + 5 * 8, relocationRva);
+    le::storeU32(optional + 96 + 5 * 8 + 4, static_cast<uint32_t>(kRelocations.size()));
     putSection(image, 0, ".text", 0x10, 0x1000, 0x200, 0x200, 0x60000020);
     putSection(image, 1, ".rsrc", size, kResourceRva, rawSize, kResourceOffset, 0x40000040);
+    putSection(image, 2, ".reloc", static_cast<uint32_t>(kRelocations.size()), relocationRva, kFileAlignment,
+               kResourceOffset + rawSize, 0x42000040);
     std::copy(section.begin(), section.end(), image.begin() + kResourceOffset);
+    std::copy(kRelocations.begin(), kRelocations.end(), image.begin() + kResourceOffset + rawSize);
     return image;
 }
 
