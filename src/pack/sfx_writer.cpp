@@ -2,6 +2,7 @@
 
 #include "core/stream.h"
 #include "pack/pack_error.h"
+#include "pack/package_identity.h"
 #include "pack/settings_writer.h"
 
 SfxLayout writeSelfExtractor(HvlStream& out, const std::vector<uint8_t>& stub, const SfxSettings& settings,
@@ -20,5 +21,6 @@ SfxLayout writeSelfExtractor(HvlStream& out, const std::vector<uint8_t>& stub, c
     if (layout.archiveOffset + 32 > kPayloadScanLimit)
         throw PackError("the stub and the settings take more than 1 MiB; the archive could not be found");
     layout.totalSize = layout.archiveOffset + writeArchive(out, layout.archiveOffset, entries, options, reader);
+    writePackageChecksum(out, stub, layout.totalSize);
     return layout;
 }

@@ -21,8 +21,9 @@ struct SfxLayout {
 };
 
 // Writes stub (may be empty: a bare payload), settings and archive into `out`
-// from position 0. Throws PackError, e.g. when the stub and settings leave
-// the archive root beyond the scanned first MiB.
+// from position 0, then the image checksum when the stub is a program image
+// (so `out` must be readable). Throws PackError, e.g. when the stub and
+// settings leave the archive root beyond the scanned first MiB.
 SfxLayout writeSelfExtractor(HvlStream& out, const std::vector<uint8_t>& stub, const SfxSettings& settings,
                              const std::vector<PackEntry>& entries, const ArchiveWriterOptions& options,
                              const ContentReader& reader = readFileContents);

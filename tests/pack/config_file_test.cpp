@@ -15,8 +15,9 @@ namespace {
 SfxSettings parseOk(const std::string& text)
 {
     SfxSettings settings;
+    PackageConfig package;
     std::string error;
-    EXPECT_TRUE(parseConfigText(text, "test.toml", settings, error)) << error;
+    EXPECT_TRUE(parseConfigText(text, "test.toml", settings, package, error)) << error;
     return settings;
 }
 
@@ -24,8 +25,9 @@ std::string parseError(const std::string& text)
 {
     SfxSettings settings = defaultSfxSettings();
     settings.texts[TXT_BACK] = "sentinel";
+    PackageConfig package;
     std::string error;
-    EXPECT_FALSE(parseConfigText(text, "test.toml", settings, error)) << text;
+    EXPECT_FALSE(parseConfigText(text, "test.toml", settings, package, error)) << text;
     EXPECT_EQ(settings.texts[TXT_BACK], "sentinel") << "a failed read changes nothing";
     return error;
 }
@@ -197,11 +199,12 @@ TEST(ConfigFile, FilesRoundTripAndMissingFilesAreReported)
     std::string error;
     ASSERT_TRUE(writeConfigFile(path, awkwardSettings(), error)) << error;
     SfxSettings read;
-    ASSERT_TRUE(readConfigFile(path, read, error)) << error;
+    PackageConfig package;
+    ASSERT_TRUE(readConfigFile(path, read, package, error)) << error;
     EXPECT_EQ(read, awkwardSettings());
 
     const std::string missing = (dir / "absent.toml").string();
-    EXPECT_FALSE(readConfigFile(missing, read, error));
+    EXPECT_FALSE(readConfigFile(missing, read, package, error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
     EXPECT_FALSE(writeConfigFile((dir / "no" / "such" / "dir.toml").string(), read, error));
     std::filesystem::remove_all(dir);

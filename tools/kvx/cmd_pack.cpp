@@ -14,6 +14,7 @@
 #include "crypto/sha512.h"
 #include "pack/block_encoder.h"
 #include "pack/default_texts.h"
+#include "pack/package_identity.h"
 #include "pack/pack_error.h"
 #include "pack/sfx_writer.h"
 #include "platform/file_stream.h"
@@ -55,13 +56,35 @@ std::vector<uint8_t> loadStub(const PackCommand& command)
     return stub;
 }
 
-SfxSettings loadSettings(const PackCommand& command)
+SfxSettings loadSettings(const PackCommand& command, PackageConfig& package)
 {
     SfxSettings settings = defaultSfxSettings();
     if (command.config.empty()) return settings;
     std::string error;
-    if (!readConfigFile(command.config, settings, error)) throw CommandError(error);
+    if (!readConfigFile(command.config, settings, package, error)) throw CommandError(error);
     return settings;
+}
+
+// The stub with the package's own icon and version resource, when asked for.
+std::vector<uint8_t> giveIdentity(std::vector<uint8_t> stub, const PackCommand& command, const PackageConfig& package)
+{
+    PackageIdentity identity;
+    identity.version = package.version;
+    const std::string icon = command.icon.empty() ? package.icon : command.icon;
+    if (icon.empty() && !identity.version) return stub;
+    if (stub.empty()) throw CommandError("an icon or version information needs a stub; leave out --no-stub");
+    if (!icon.empty()) {
+        try {
+            identity.icon = parseIconFile(readWholeFile(icon, "icon"));
+        } catch (const PackError& e) {
+            throw CommandError(icon + ": " + e.what());
+        }
+    }
+    try {
+        return applyPackageIdentity(stub, identity);
+    } catch (const PackError& e) {
+        throw CommandError(std::string("cannot give the stub its icon and version: ") + e.what());
+    }
 }
 
 // The password text: as given, or the key file's SHA-512 in hexadecimal.
@@ -138,8 +161,9 @@ private:
 void runPack(const PackCommand& command)
 {
     auto started = std::chrono::steady_clock::now();
-    std::vector<uint8_t> stub = loadStub(command);
-    SfxSettings settings = loadSettings(command);
+    PackageConfig package;
+    SfxSettings settings = loadSettings(command, package);
+    std::vector<uint8_t> stub = giveIdentity(loadStub(command), command, package);
     std::vector<PackEntry> entries;
     try {
         entries = collectSourceTree(command.sourceFolder, SourceTreeOptions{command.followLinks});

@@ -11,6 +11,8 @@
 #include "config_file.h"
 #include "extractor/settings_format.h"
 #include "json_writer.h"
+#include "pack/pack_error.h"
+#include "pack/package_identity.h"
 #include "payload_file.h"
 #include "platform/file_stream.h"
 #include "reader_session.h"
@@ -82,6 +84,20 @@ void printJsonListing(HvlKVXAFile& reader, const std::string& file)
     std::printf("%s]\n}\n", count ? "\n " : "");
 }
 
+// The version resource of the stub, which lies before the settings root.
+// The root lies in the first MiB, so the stub is read whole.
+std::optional<VersionInfo> readVersionOf(HvlFileStream& stream, uint64_t settingsOffset, const std::string& file)
+{
+    std::vector<uint8_t> stub(settingsOffset);
+    if (!stream.seek(0) || stream.read(stub.data(), static_cast<uint32_t>(stub.size())) != stub.size())
+        throw CommandError(file + ": cannot read the stub");
+    try {
+        return readPackageVersion(stub.data(), stub.size());
+    } catch (const PackError& e) {
+        throw CommandError(file + ": " + e.what());
+    }
+}
+
 }  // namespace
 
 void runList(const ReadCommand& command)
@@ -128,5 +144,6 @@ void runInfo(const ReadCommand& command)
         throw CommandError(command.file + ": damaged settings");
     std::string text, error;
     if (!emitConfigText(settings, text, error)) throw CommandError(command.file + ": " + error);
+    if (std::optional<VersionInfo> version = readVersionOf(stream, *root, command.file)) text += emitVersionTable(*version);
     std::fwrite(text.data(), 1, text.size(), stdout);
 }

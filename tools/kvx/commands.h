@@ -22,6 +22,7 @@ struct PackCommand {
     std::string stub;
     bool noStub = false;
     std::string config;
+    std::string icon;  // overrides [package] icon
     KeyOptions key;
     uint64_t blockSize = 0x400000;
     unsigned threads = 0;  // 0: one per processor

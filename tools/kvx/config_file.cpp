@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -223,17 +224,74 @@ void readTexts(const toml::table& table, SfxTextTable& texts, Problems& problems
     }
 }
 
-void readRoot(const toml::table& root, SfxSettings& settings, Problems& problems)
+void readPackage(const toml::table& table, PackageConfig& package, Problems& problems)
 {
-    using SectionReader = void (*)(const toml::table&, SfxSettings&, Problems&);
+    for (auto&& [key, node] : table) {
+        const std::string name = quotedKey("package", key);
+        if (key.str() != "icon")
+            problems.add(key, "unknown key " + name + "; the known key is 'icon'");
+        else if (!node.is_string() || node.as_string()->get().empty())
+            problems.add(key, name + " must be the path of an .ico file, not " + typeName(node));
+        else
+            package.icon = node.as_string()->get();
+    }
+}
+
+void readVersionNumber(const toml::key& key, const toml::node& node, VersionNumber& number, Problems& problems)
+{
+    const std::string name = quotedKey("version", key);
+    const std::optional<VersionNumber> parsed =
+        node.is_string() ? parseVersionNumber(node.as_string()->get()) : std::nullopt;
+    if (parsed)
+        number = *parsed;
+    else
+        problems.add(key, name + " must be four numbers from 0 to 65535 joined by dots, like \"1.2.0.0\", not " +
+                              (node.is_string() ? "\"" + node.as_string()->get() + "\"" : typeName(node)));
+}
+
+void readVersion(const toml::table& table, PackageConfig& package, Problems& problems)
+{
+    VersionInfo& version = package.version.emplace();
+    for (auto&& [key, node] : table) {
+        const std::string name = quotedKey("version", key);
+        const VersionTextKey* text = nullptr;
+        for (const VersionTextKey& candidate : kVersionTextKeys)
+            if (key.str() == candidate.configKey) text = &candidate;
+        if (key.str() == "file_version") {
+            readVersionNumber(key, node, version.fileVersion, problems);
+        } else if (key.str() == "product_version") {
+            readVersionNumber(key, node, version.productVersion, problems);
+        } else if (!text) {
+            problems.add(key, "unknown key " + name);
+        } else if (!node.is_string()) {
+            problems.add(key, name + " must be a string, not " + typeName(node));
+        } else if (node.as_string()->get().find('\0') != std::string::npos) {
+            problems.add(key, name + " must not hold a NUL character");
+        } else {
+            version.*text->field = node.as_string()->get();
+        }
+    }
+}
+
+struct LoadedConfig {
+    SfxSettings settings;
+    PackageConfig package;
+};
+
+void readRoot(const toml::table& root, LoadedConfig& loaded, Problems& problems)
+{
+    using SectionReader = void (*)(const toml::table&, LoadedConfig&, Problems&);
     struct Section {
         const char* name;
         SectionReader read;
     };
     static const Section sections[] = {
-        {"window", [](const toml::table& t, SfxSettings& s, Problems& p) { readWindow(t, s.info, p); }},
-        {"behaviour", [](const toml::table& t, SfxSettings& s, Problems& p) { readBehaviour(t, s.info, p); }},
-        {"texts", [](const toml::table& t, SfxSettings& s, Problems& p) { readTexts(t, s.texts, p); }},
+        {"window", [](const toml::table& t, LoadedConfig& c, Problems& p) { readWindow(t, c.settings.info, p); }},
+        {"behaviour",
+         [](const toml::table& t, LoadedConfig& c, Problems& p) { readBehaviour(t, c.settings.info, p); }},
+        {"texts", [](const toml::table& t, LoadedConfig& c, Problems& p) { readTexts(t, c.settings.texts, p); }},
+        {"package", [](const toml::table& t, LoadedConfig& c, Problems& p) { readPackage(t, c.package, p); }},
+        {"version", [](const toml::table& t, LoadedConfig& c, Problems& p) { readVersion(t, c.package, p); }},
     };
     for (auto&& [key, node] : root) {
         const std::string name(key.str());
@@ -243,11 +301,11 @@ void readRoot(const toml::table& root, SfxSettings& settings, Problems& problems
         if (!section)
             problems.add(key, "unknown " +
                                   std::string(node.is_table() ? "table [" + name + "]" : "key '" + name + "'") +
-                                  "; the known tables are [window], [behaviour] and [texts]");
+                                  "; the known tables are [window], [behaviour], [texts], [package] and [version]");
         else if (!node.is_table())
             problems.add(key, "'" + name + "' must be a table, not " + typeName(node));
         else
-            section->read(*node.as_table(), settings, problems);
+            section->read(*node.as_table(), loaded, problems);
     }
 }
 
@@ -344,7 +402,8 @@ std::string configTextKey(uint32_t slot)
     return lowerCase(name + 4);  // drop "TXT_"
 }
 
-bool parseConfigText(const std::string& text, const std::string& sourceName, SfxSettings& settings, std::string& error)
+bool parseConfigText(const std::string& text, const std::string& sourceName, SfxSettings& settings,
+                     PackageConfig& package, std::string& error)
 {
     toml::table root;
     try {
@@ -355,18 +414,19 @@ bool parseConfigText(const std::string& text, const std::string& sourceName, Sfx
                 std::string(failure.description());
         return false;
     }
-    SfxSettings loaded = defaultSfxSettings();
+    LoadedConfig loaded{defaultSfxSettings(), {}};
     Problems problems;
     readRoot(root, loaded, problems);
     if (!problems.empty()) {
         error = problems.text(sourceName);
         return false;
     }
-    settings = std::move(loaded);
+    settings = std::move(loaded.settings);
+    package = std::move(loaded.package);
     return true;
 }
 
-bool readConfigFile(const std::string& path, SfxSettings& settings, std::string& error)
+bool readConfigFile(const std::string& path, SfxSettings& settings, PackageConfig& package, std::string& error)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;
@@ -375,7 +435,10 @@ bool readConfigFile(const std::string& path, SfxSettings& settings, std::string&
         error = "cannot read the settings file '" + path + "'";
         return false;
     }
-    return parseConfigText(content.str(), path, settings, error);
+    if (!parseConfigText(content.str(), path, settings, package, error)) return false;
+    // The icon lies beside the file that names it, wherever kvx runs.
+    if (!package.icon.empty()) package.icon = (std::filesystem::path(path).parent_path() / package.icon).string();
+    return true;
 }
 
 bool emitConfigText(const SfxSettings& settings, std::string& text, std::string& error)
@@ -412,4 +475,17 @@ bool writeConfigFile(const std::string& path, const SfxSettings& settings, std::
         return false;
     }
     return true;
+}
+
+std::string emitVersionTable(const VersionInfo& version)
+{
+    std::string out =
+        "\n[version]\n"
+        "# File and product version shown in the file's properties: four numbers a.b.c.d.\n"
+        "file_version = \"" + version.fileVersion.text() + "\"\n"
+        "product_version = \"" + version.productVersion.text() + "\"\n"
+        "# Texts of the file's properties; an empty one is left out.\n";
+    for (const VersionTextKey& key : kVersionTextKeys)
+        out += std::string(key.configKey) + " = " + basicString(version.*key.field) + "\n";
+    return out;
 }

@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     packCmd->add_option("-o,--output", pack.output, "output file")->required();
     auto* stub = packCmd->add_option("--stub", pack.stub, "extractor stub (default: kvxsfx.exe beside kvx)");
     packCmd->add_flag("--no-stub", pack.noStub, "write a bare payload without a stub")->excludes(stub);
-    packCmd->add_option("--config", pack.config, "TOML file with window, behaviour and texts");
+    packCmd->add_option("--config", pack.config, "TOML file with window, behaviour, texts, package and version");
+    packCmd->add_option("--icon", pack.icon, ".ico file whose images replace the stub's icon");
     auto* packPassword = packCmd->add_option("--password", pack.key.password, "encipher with this password");
     packCmd->add_option("--key-file", pack.key.keyFile, "encipher with this key file")->excludes(packPassword);
     packCmd->add_option("--block-size", pack.blockSize, "block size in bytes (at most 4 MiB)")
