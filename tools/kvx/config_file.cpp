@@ -10,6 +10,7 @@
 #include <toml++/toml.h>
 
 #include "pack/default_texts.h"
+#include "utf8_path.h"
 
 namespace {
 
@@ -368,7 +369,7 @@ bool parseConfigText(const std::string& text, const std::string& sourceName, Sfx
 
 bool readConfigFile(const std::string& path, SfxSettings& settings, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(pathFromUtf8(path), std::ios::binary);
     std::ostringstream content;
     if (file) content << file.rdbuf();
     if (!file || file.bad()) {
