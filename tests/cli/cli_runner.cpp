@@ -28,8 +28,8 @@ std::string windowsPath(const std::string& argument)
     return path;
 }
 
-// Each "Z:\..." up to the ": " or line end that closes a path in kvx's
-// messages, with slashes again.
+// Each "Z:\..." up to the ": ", quote or line end that closes a path in
+// kvx's messages and JSON, with slashes again (a JSON "\\" is one).
 std::string unixPaths(const std::string& output)
 {
     std::string out;
@@ -37,10 +37,14 @@ std::string unixPaths(const std::string& output)
     for (size_t found; (found = output.find("Z:\\", at)) != std::string::npos;) {
         out.append(output, at, found - at);
         size_t end = found + 2;
-        while (end < output.size() && output[end] != '\n' && output.compare(end, 2, ": ") != 0)
-            ++end;
-        for (size_t i = found + 2; i < end; ++i)
-            out += output[i] == '\\' ? '/' : output[i];
+        while (end < output.size() && output[end] != '\n' && output[end] != '"' && output.compare(end, 2, ": ") != 0) {
+            if (output[end] == '\\') {
+                out += '/';
+                end += output.compare(end, 2, "\\\\") == 0 ? 2 : 1;
+            } else {
+                out += output[end++];
+            }
+        }
         at = end;
     }
     return out + output.substr(at);
