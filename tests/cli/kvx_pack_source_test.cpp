@@ -2,10 +2,15 @@
 // symbolic links only when asked, and nothing written when it refuses.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "cli/cli_runner.h"
 #include "cli/tree_compare.h"
+#include "support/json.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -158,3 +163,35 @@ TEST(KvxPackSource, LinkLoopsAndDeadLinksAreRefused)
         expectRefused(source, c.link, c.reason, {"--follow-links"});
     }
 }
+
+#ifdef KVX_WINDOWS_TOOL
+// What the file system records besides names reaches the package from
+// kvx.exe: hidden and system (which wine keeps in the user.DOSATTRIB
+// attribute of a Unix file), read-only, and the archive bit of files.
+TEST(KvxPackSource, WindowsAttributesArePacked)
+{
+    TempFolder work;
+    const std::string source = work.path() + "/src";
+    writeTree(source, {{"plain.txt", "p"}, {"hidden.txt", "h"}, {"locked.txt", "l"}, {"secret/inside.txt", "i"}});
+    const auto mark = [](const std::string& path, const char* attributes) {
+        return setxattr(path.c_str(), "user.DOSATTRIB", attributes, std::strlen(attributes), 0) == 0;
+    };
+    if (!mark(source + "/hidden.txt", "0x6")) GTEST_SKIP() << "no user extended attributes on " << work.path();
+    ASSERT_TRUE(mark(source + "/secret", "0x2"));
+    fs::permissions(source + "/locked.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    const std::string output = work.path() + "/attributes.exe";
+    CommandResult packed = runKvx({"pack", source, "-o", output, "--no-stub", "-q"});
+    ASSERT_EQ(packed.exitCode, 0) << packed.output;
+    CommandResult listed = runKvx({"list", "--json", output});
+    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+    const JsonValue listing = parseJson(listed.output);
+    std::map<std::string, uint32_t> attributes;
+    for (const JsonValue& e : listing["entries"].items())
+        attributes[e["name"].asString()] = e["attributes"].asUint32();
+    const std::map<std::string, uint32_t> expected = {
+        {"hidden.txt", 0x26}, {"locked.txt", 0x21}, {"plain.txt", 0x20}, {"secret", 0x12}, {"secret\\inside.txt", 0x20}};
+    EXPECT_EQ(attributes, expected);
+}
+#endif
