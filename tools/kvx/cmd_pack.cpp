@@ -47,7 +47,8 @@ std::vector<uint8_t> loadStub(const PackCommand& command)
         const std::string folder = moduleFolder();
         path = utf8FromPath(folder.empty() ? fs::path("kvxsfx.exe") : pathFromUtf8(folder) / "kvxsfx.exe");
         std::error_code ec;
-        if (!fs::exists(pathFromUtf8(path), ec)) throw CommandError(path + ": stub not found; give --stub FILE or --no-stub");
+        if (!fs::exists(pathFromUtf8(path), ec))
+            throw CommandError(path + ": stub not found; give --stub FILE or --no-stub");
     }
     std::vector<uint8_t> stub = readWholeFile(path, "stub");
     if (stub.empty()) throw CommandError(path + ": the stub is empty");
@@ -124,8 +125,7 @@ public:
         stream.close();
         std::error_code ec;
         fs::rename(pathFromUtf8(temporary), pathFromUtf8(target), ec);
-        if (ec)
-            throw CommandError(target + ": cannot move the finished file into place");
+        if (ec) throw CommandError(target + ": cannot move the finished file into place");
         committed = true;
     }
 
