@@ -165,7 +165,8 @@ private:
     {
         PackEntry e;
         e.name = name;
-        e.sourcePath = path;
+        // The long form, so that files deeper than 260 characters can be read.
+        e.sourcePath = longPathForm(path);
         e.lastWriteTime = found.lastWriteTime;
         if (found.attributes & FILE_ATTRIBUTE_DIRECTORY) {
             e.folder = true;
