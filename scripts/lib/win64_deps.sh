@@ -6,8 +6,8 @@
 #                    that the system's wine keeps making 32-bit prefixes for
 #                    the stub's tests)
 #   build PREFIX     libdivsufsort cross-built into PREFIX (once)
-# Sourced, it defines kvx_wine64_cache and kvx_wine64 (the loader's path).
-set -euo pipefail
+# Sourced, it defines kvx_wine64_cache and kvx_wine64 (the loader's path)
+# and leaves the caller's shell options alone.
 
 kvx_wine64_cache=${KVX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kvx}
 kvx_wine64=$kvx_wine64_cache/wine64/usr/lib/wine/wine64
@@ -69,6 +69,7 @@ build_divsufsort() {  # prefix
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
   case ${1:-} in
     fetch) fetch_divsufsort_source; fetch_wine64 ;;
     build) build_divsufsort "$2" ;;

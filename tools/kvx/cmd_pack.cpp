@@ -116,16 +116,21 @@ public:
     ~TemporaryOutput()
     {
         stream.close();
-        std::error_code ignored;
-        if (!committed) fs::remove(pathFromUtf8(temporary), ignored);
+        if (!committed) removeFile(temporary);
     }
     HvlFileStream& file() { return stream; }
     void commit()
     {
         stream.close();
+#ifdef _WIN32
+        // Through the long-path form, as the file was written.
+        const bool moved = replaceFile(temporary, target, kInvalidAttributes);
+#else
         std::error_code ec;
         fs::rename(pathFromUtf8(temporary), pathFromUtf8(target), ec);
-        if (ec) throw CommandError(target + ": cannot move the finished file into place");
+        const bool moved = !ec;
+#endif
+        if (!moved) throw CommandError(target + ": cannot move the finished file into place");
         committed = true;
     }
 

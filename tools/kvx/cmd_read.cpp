@@ -1,4 +1,5 @@
 // list, test, extract and info: the reading side of kvx.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "json_writer.h"
 #include "payload_file.h"
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
 #include "reader_session.h"
 #include "terminal_text.h"
 #include "utf8_path.h"
@@ -112,9 +114,17 @@ void runExtract(const ReadCommand& command)
 {
     ReaderSession session(command.file, command.key, stderrIsTerminal(), "extracting", command.threads);
     session.loadCatalogue();
+#ifdef _WIN32
+    // The platform layer goes through the long-path form (std::filesystem
+    // would stop at 260 characters) and splits at backslashes only.
+    std::string folder = command.destination;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    if (!createFolderTree(folder)) throw CommandError(command.destination + ": cannot create the destination");
+#else
     std::error_code ec;
     std::filesystem::create_directories(pathFromUtf8(command.destination), ec);
     if (ec) throw CommandError(command.destination + ": cannot create the destination (" + ec.message() + ")");
+#endif
     session.reader().setDestination(command.destination);
     if (!session.reader().extract()) session.fail("extraction failed");
 }
