@@ -1,6 +1,7 @@
 #include "pack/archive_writer.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "archive/kvxa_file.h"
@@ -37,11 +38,21 @@ void writeBlockLeaf(HvlSChunk& parent, HvlStream& out, const char* tag, const st
     if (!leaf->writeHeader()) throw PackError("cannot write the archive");
 }
 
+// Source paths are UTF-8; Windows takes them as UTF-16.
+FILE* openForReading(const std::string& path)
+{
+#ifdef _WIN32
+    return _wfopen(std::filesystem::path(std::u8string(path.begin(), path.end())).c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
 }  // namespace
 
 void readFileContents(const PackEntry& entry, const std::function<void(const uint8_t*, size_t)>& sink)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(entry.sourcePath.c_str(), "rb"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(openForReading(entry.sourcePath), std::fclose);
     if (!file) throw PackError(entry.sourcePath + ": cannot open for reading");
     std::vector<uint8_t> buffer(1 << 20);
     size_t n;

@@ -1,4 +1,6 @@
-// Runs the kvx program built alongside the tests and captures its output.
+// Runs the kvx program built alongside the tests and captures its output:
+// the native build, or kvx.exe under wine (the 64-bit loader named by
+// KVX_WINE64), with paths translated both ways.
 #pragma once
 
 #include <string>
@@ -11,3 +13,10 @@ struct CommandResult {
 
 // Arguments are quoted for the shell; KVX_BINARY names the program.
 CommandResult runKvx(const std::vector<std::string>& arguments);
+
+// The native build, also where runKvx drives kvx.exe: to compare the two.
+CommandResult runNativeKvx(const std::vector<std::string>& arguments);
+
+// Whether the tests drive kvx.exe: cases that only a POSIX file system can
+// set up (FIFOs, names Windows cannot hold) are skipped there.
+bool kvxIsWindowsBuild();

@@ -198,14 +198,16 @@ TEST(KvxFailures, LinksInTheDestinationAreNotFollowed)
         const char* link;
         std::string target;
         const char* cause;
+        bool unixOnly = false;  // wine shows a link to a file as that file
     } cases[] = {
         {"dir", elsewhere, "cannot create folder"},
-        {"one.txt", elsewhere + "/victim.txt", "cannot open"},
-        {"one.txt", elsewhere + "/missing.txt", "cannot open"},
+        {"one.txt", elsewhere + "/victim.txt", "cannot open", true},
+        {"one.txt", elsewhere + "/missing.txt", "cannot open", true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
+        if (c.unixOnly && kvxIsWindowsBuild()) continue;
         std::string destination = packed.work.path() + "/out" + std::to_string(++n);
         fs::create_directories(destination);
         fs::create_symlink(c.target, destination + "/" + c.link);
@@ -282,7 +284,8 @@ TEST(KvxFailures, PackFailuresLeaveNoOutput)
     expectFailure({"pack", work.path() + "/missing", "-o", output, "--no-stub"}, "not a folder");
     expectFailure({"pack", work.path(), "-o", output, "--stub", work.path() + "/nostub.exe"}, "cannot open the stub");
     writeTree(work.path() + "/src", {{"a.txt", "a"}});
-    fs::create_symlink("/etc/passwd", work.path() + "/src/link");
+    // A link to a folder: wine shows it as a reparse point to kvx.exe.
+    fs::create_symlink("/etc", work.path() + "/src/link");
     expectFailure({"pack", work.path() + "/src", "-o", output, "--no-stub"}, "symbolic links");
     EXPECT_FALSE(fs::exists(output));
     EXPECT_FALSE(fs::exists(output + ".partial"));

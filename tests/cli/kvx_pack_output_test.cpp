@@ -118,3 +118,44 @@ TEST(KvxPackOutput, SummaryAsLineAsJsonOrNothing)
     EXPECT_EQ(with("--json").output.find('\n'), json.output.size() - 1) << "one line of JSON, nothing else";
     EXPECT_EQ(runKvx({"pack", tree.source, "-o", output, "--json", "-q"}).exitCode, 2);
 }
+
+#ifdef KVX_WINDOWS_TOOL
+// kvx.exe reads the tree through Windows (names in UTF-16, attributes and
+// times from the file system): with SOURCE_DATE_EPOCH set, the package it
+// makes must be the one kvx makes on Linux, byte for byte.
+TEST(KvxPackOutput, WindowsAndLinuxBuildsPackTheSameBytes)
+{
+    SourceTree tree;
+    writeTree(tree.source, {{"gr\xC3\xBC\xC3\x9F" "e/\xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC.txt", "non-ASCII names"}});
+    const std::string locked = tree.source + "/readme";
+    fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::string stub = tree.work.path() + "/stub.bin";
+    writeTree(tree.work.path(), {{"stub.bin", "MZ stand-in for the extractor"}});
+    ScopedEnvironment epoch("SOURCE_DATE_EPOCH", "1700000000");
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"plain", {"--no-stub"}},
+        {"stub", {"--stub", stub, "--block-size", "8192"}},
+        {"enciphered", {"--no-stub", "--password", "p\xC3\xA4ss", "--level", "thorough"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string linuxPackage = tree.work.path() + "/" + c.name + "-linux.exe";
+        const std::string windowsPackage = tree.work.path() + "/" + c.name + "-windows.exe";
+        std::vector<std::string> args = {"pack", tree.source, "-q"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("-o");
+        std::vector<std::string> linuxArgs = args, windowsArgs = args;
+        linuxArgs.push_back(linuxPackage);
+        windowsArgs.push_back(windowsPackage);
+        CommandResult native = runNativeKvx(linuxArgs);
+        ASSERT_EQ(native.exitCode, 0) << native.output;
+        CommandResult exe = runKvx(windowsArgs);
+        ASSERT_EQ(exe.exitCode, 0) << exe.output;
+        EXPECT_EQ(readFileBytes(windowsPackage), readFileBytes(linuxPackage));
+    }
+}
+#endif

@@ -2,10 +2,15 @@
 // symbolic links only when asked, and nothing written when it refuses.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "cli/cli_runner.h"
 #include "cli/tree_compare.h"
+#include "support/json.h"
 #include "support/temp_folder.h"
 #include "support/test_files.h"
 
@@ -17,6 +22,7 @@ struct Refusal {
     std::vector<TreeFile> tree;
     std::string namedPath;  // relative to the source folder
     std::string reason;
+    bool unixOnly = false;  // a name no Windows file system can hold, so kvx.exe never meets it
 };
 
 // Packs `source` and expects exit 1 with one line naming the path and the
@@ -56,8 +62,8 @@ TEST(KvxPackSource, NamesWindowsCannotHoldAreRefused)
         {{{"pipe|", "1"}}, "pipe|", "the character |"},
         {{{"star*", "1"}}, "star*", "the character *"},
         {{{"quote\"", "1"}}, "quote\"", "the character \""},
-        {{{"back\\slash", "1"}}, "back\\slash", "a backslash"},
-        {{{"bell\x07", "1"}}, "bell\\x07", "a control character"},
+        {{{"back\\slash", "1"}}, "back\\slash", "a backslash", true},
+        {{{"bell\x07", "1"}}, "bell\\x07", "a control character", true},
         {{{"trail.", "1"}}, "trail.", "a trailing dot or space"},
         {{{"sub/trail /x", "1"}}, "sub/trail ", "a trailing dot or space"},
         {{{"...", "1"}}, "...", "a trailing dot or space"},
@@ -65,12 +71,13 @@ TEST(KvxPackSource, NamesWindowsCannotHoldAreRefused)
         {{{"deep/NUL.tar.gz", "1"}}, "deep/NUL.tar.gz", "a device name"},
         {{{"Com1", "1"}}, "Com1", "a device name"},
         {{{"lpt\xC2\xB9.log", "1"}}, "lpt\xC2\xB9.log", "a device name"},
-        {{{"bad\xFF.txt", "1"}}, "bad\\xff.txt", "not valid UTF-8"},
+        {{{"bad\xFF.txt", "1"}}, "bad\\xff.txt", "not valid UTF-8", true},
     };
     TempFolder work;
     int n = 0;
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.namedPath);
+        if (c.unixOnly && kvxIsWindowsBuild()) continue;
         const std::string source = work.path() + "/src" + std::to_string(++n);
         writeTree(source, c.tree);
         expectRefused(source, c.namedPath, c.reason);
@@ -116,7 +123,9 @@ TEST(KvxPackSource, FollowedLinksArePackedAsWhatTheyReach)
     fs::create_symlink("own.txt", source + "/again.txt");
 
     const std::string output = work.path() + "/linked.exe";
-    expectRefused(source, "again.txt", "symbolic links");
+    // Wine shows a Unix link to a folder as a reparse point, and one to a
+    // file as that file.
+    expectRefused(source, kvxIsWindowsBuild() ? "lib" : "again.txt", "symbolic links");
     CommandResult r = runKvx({"pack", source, "-o", output, "--no-stub", "-q", "--follow-links"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_EQ(runKvx({"extract", output, "-o", work.path() + "/out"}).exitCode, 0);
@@ -134,21 +143,55 @@ TEST(KvxPackSource, LinkLoopsAndDeadLinksAreRefused)
         const char* link;    // relative to the source folder
         const char* target;  // as stored in the link
         const char* reason;
+        bool unixOnly = false;  // wine does not show a dead link at all
     };
     const LinkCase cases[] = {
         {"sub/up", "..", "symbolic link loop"},
         {"sub/self", ".", "symbolic link loop"},
         {"sub/deeper/top", "../..", "symbolic link loop"},
-        {"sub/circle", "circle", "leads nowhere"},
-        {"sub/dead", "missing", "leads nowhere"},
+        {"sub/circle", "circle", "leads nowhere", true},
+        {"sub/dead", "missing", "leads nowhere", true},
     };
     TempFolder work;
     int n = 0;
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.link);
+        if (c.unixOnly && kvxIsWindowsBuild()) continue;
         const std::string source = work.path() + "/src" + std::to_string(++n);
         writeTree(source, {{"sub/deeper/file.txt", "x"}});
         fs::create_symlink(c.target, source + "/" + c.link);
         expectRefused(source, c.link, c.reason, {"--follow-links"});
     }
 }
+
+#ifdef KVX_WINDOWS_TOOL
+// What the file system records besides names reaches the package from
+// kvx.exe: hidden and system (which wine keeps in the user.DOSATTRIB
+// attribute of a Unix file), read-only, and the archive bit of files.
+TEST(KvxPackSource, WindowsAttributesArePacked)
+{
+    TempFolder work;
+    const std::string source = work.path() + "/src";
+    writeTree(source, {{"plain.txt", "p"}, {"hidden.txt", "h"}, {"locked.txt", "l"}, {"secret/inside.txt", "i"}});
+    const auto mark = [](const std::string& path, const char* attributes) {
+        return setxattr(path.c_str(), "user.DOSATTRIB", attributes, std::strlen(attributes), 0) == 0;
+    };
+    if (!mark(source + "/hidden.txt", "0x6")) GTEST_SKIP() << "no user extended attributes on " << work.path();
+    ASSERT_TRUE(mark(source + "/secret", "0x2"));
+    fs::permissions(source + "/locked.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    const std::string output = work.path() + "/attributes.exe";
+    CommandResult packed = runKvx({"pack", source, "-o", output, "--no-stub", "-q"});
+    ASSERT_EQ(packed.exitCode, 0) << packed.output;
+    CommandResult listed = runKvx({"list", "--json", output});
+    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+    const JsonValue listing = parseJson(listed.output);
+    std::map<std::string, uint32_t> attributes;
+    for (const JsonValue& e : listing["entries"].items())
+        attributes[e["name"].asString()] = e["attributes"].asUint32();
+    const std::map<std::string, uint32_t> expected = {
+        {"hidden.txt", 0x26}, {"locked.txt", 0x21}, {"plain.txt", 0x20}, {"secret", 0x12}, {"secret\\inside.txt", 0x20}};
+    EXPECT_EQ(attributes, expected);
+}
+#endif

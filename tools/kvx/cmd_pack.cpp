@@ -1,6 +1,4 @@
 // kvx pack: a folder into a self-extracting exe (or a bare payload).
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -18,9 +16,11 @@
 #include "pack/pack_error.h"
 #include "pack/sfx_writer.h"
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
 #include "pack_summary.h"
 #include "progress_bar.h"
 #include "source_tree.h"
+#include "utf8_path.h"
 
 namespace fs = std::filesystem;
 
@@ -28,15 +28,14 @@ namespace {
 
 std::vector<uint8_t> readWholeFile(const std::string& path, const char* what)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw CommandError(path + ": cannot open the " + what);
+    HvlFileStream file;
+    if (!file.open(path, HvlFileStream::kReadDiskFile)) throw CommandError(path + ": cannot open the " + what);
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) throw CommandError(path + ": cannot read the " + what);
+    uint32_t n;
+    while ((n = file.read(chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    // A short read and an error look alike: the size decides.
+    if (bytes.size() != file.fileSize()) throw CommandError(path + ": cannot read the " + what);
     return bytes;
 }
 
@@ -46,10 +45,11 @@ std::vector<uint8_t> loadStub(const PackCommand& command)
     if (command.noStub) return {};
     std::string path = command.stub;
     if (path.empty()) {
+        const std::string folder = moduleFolder();
+        path = utf8FromPath(folder.empty() ? fs::path("kvxsfx.exe") : pathFromUtf8(folder) / "kvxsfx.exe");
         std::error_code ec;
-        fs::path self = fs::read_symlink("/proc/self/exe", ec);
-        path = (ec ? fs::path("kvxsfx.exe") : self.parent_path() / "kvxsfx.exe").string();
-        if (!fs::exists(path)) throw CommandError(path + ": stub not found; give --stub FILE or --no-stub");
+        if (!fs::exists(pathFromUtf8(path), ec))
+            throw CommandError(path + ": stub not found; give --stub FILE or --no-stub");
     }
     std::vector<uint8_t> stub = readWholeFile(path, "stub");
     if (stub.empty()) throw CommandError(path + ": the stub is empty");
@@ -139,14 +139,21 @@ public:
     ~TemporaryOutput()
     {
         stream.close();
-        if (!committed) std::remove(temporary.c_str());
+        if (!committed) removeFile(temporary);
     }
     HvlFileStream& file() { return stream; }
     void commit()
     {
         stream.close();
-        if (std::rename(temporary.c_str(), target.c_str()) != 0)
-            throw CommandError(target + ": cannot move the finished file into place");
+#ifdef _WIN32
+        // Through the long-path form, as the file was written.
+        const bool moved = replaceFile(temporary, target, kInvalidAttributes);
+#else
+        std::error_code ec;
+        fs::rename(pathFromUtf8(temporary), pathFromUtf8(target), ec);
+        const bool moved = !ec;
+#endif
+        if (!moved) throw CommandError(target + ": cannot move the finished file into place");
         committed = true;
     }
 

@@ -1,6 +1,5 @@
 // list, test, extract and info: the reading side of kvx.
-#include <unistd.h>
-
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -9,14 +8,17 @@
 #include "archive/entry_name.h"
 #include "commands.h"
 #include "config_file.h"
+#include "console_output.h"
 #include "extractor/settings_format.h"
 #include "json_writer.h"
 #include "pack/pack_error.h"
 #include "pack/package_identity.h"
 #include "payload_file.h"
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
 #include "reader_session.h"
 #include "terminal_text.h"
+#include "utf8_path.h"
 
 namespace {
 
@@ -41,23 +43,27 @@ std::string formatFileTime(uint64_t filetime)
     const int64_t epochDifference = 11644473600;
     std::time_t seconds = static_cast<std::time_t>(static_cast<int64_t>(filetime / 10000000) - epochDifference);
     std::tm parts{};
+#ifdef _WIN32
+    if (gmtime_s(&parts, &seconds) != 0) return "?";  // the system's range ends in 3000
+#else
     if (!gmtime_r(&seconds, &parts)) return "?";
+#endif
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
     return text;
 }
 
-bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool stderrIsTerminal() { return isInteractive(stderr); }
 
 void printListing(HvlKVXAFile& reader)
 {
     uint64_t count = reader.entryCount(), files = 0, bytes = 0;
-    std::printf("%-5s %12s  %-19s  %s\n", "attr", "size", "modified (UTC)", "name");
+    printText(stdout, "%-5s %12s  %-19s  %s\n", "attr", "size", "modified (UTC)", "name");
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t a = reader.entryAttributes(i);
         bool folder = a & kDirectory;
         std::string size = folder ? "-" : std::to_string(reader.entrySize(i));
-        std::printf("%-5s %12s  %-19s  %s%s%s\n", attributeLetters(a).c_str(), size.c_str(),
+        printText(stdout, "%-5s %12s  %-19s  %s%s%s\n", attributeLetters(a).c_str(), size.c_str(),
                     formatFileTime(reader.entryTime(i)).c_str(), printableText(reader.entryName(i)).c_str(),
                     folder ? "\\" : "", isSafeEntryName(reader.entryName(i)) ? "" : kRefusedMark);
         if (!folder) {
@@ -65,23 +71,23 @@ void printListing(HvlKVXAFile& reader)
             bytes += reader.entrySize(i);
         }
     }
-    std::printf("%" PRIu64 " entries, %" PRIu64 " files, %" PRIu64 " bytes\n", count, files, bytes);
+    printText(stdout, "%" PRIu64 " entries, %" PRIu64 " files, %" PRIu64 " bytes\n", count, files, bytes);
 }
 
 void printJsonListing(HvlKVXAFile& reader, const std::string& file)
 {
     uint64_t count = reader.entryCount();
-    std::printf("{\n \"file\": %s,\n \"enciphered\": %s,\n \"entries\": [", jsonString(file).c_str(),
+    printText(stdout, "{\n \"file\": %s,\n \"enciphered\": %s,\n \"entries\": [", jsonString(file).c_str(),
                 reader.catalogueEnciphered() ? "true" : "false");
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t a = reader.entryAttributes(i);
-        std::printf("%s\n  {\"name\": %s, \"folder\": %s, \"attributes\": %u, \"size\": %" PRIu64
+        printText(stdout, "%s\n  {\"name\": %s, \"folder\": %s, \"attributes\": %u, \"size\": %" PRIu64
                     ", \"lastWriteTime\": %" PRIu64 ", \"crc\": %u, \"refused\": %s}",
                     i ? "," : "", jsonString(reader.entryName(i)).c_str(), (a & kDirectory) ? "true" : "false", a,
                     reader.entrySize(i), reader.entryTime(i), reader.entryCrc(i),
                     isSafeEntryName(reader.entryName(i)) ? "false" : "true");
     }
-    std::printf("%s]\n}\n", count ? "\n " : "");
+    printText(stdout, "%s]\n}\n", count ? "\n " : "");
 }
 
 // The version resource of the stub, which lies before the settings root.
@@ -117,16 +123,24 @@ void runTest(const ReadCommand& command)
     // test() closes the archive when done, which drops the catalogue.
     const uint64_t entries = session.reader().entryCount();
     if (!session.reader().test()) session.fail("test failed");
-    std::printf("%s: OK (%" PRIu64 " entries)\n", command.file.c_str(), entries);
+    printText(stdout, "%s: OK (%" PRIu64 " entries)\n", command.file.c_str(), entries);
 }
 
 void runExtract(const ReadCommand& command)
 {
     ReaderSession session(command.file, command.key, stderrIsTerminal(), "extracting", command.threads);
     session.loadCatalogue();
+#ifdef _WIN32
+    // The platform layer goes through the long-path form (std::filesystem
+    // would stop at 260 characters) and splits at backslashes only.
+    std::string folder = command.destination;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    if (!createFolderTree(folder)) throw CommandError(command.destination + ": cannot create the destination");
+#else
     std::error_code ec;
-    std::filesystem::create_directories(command.destination, ec);
+    std::filesystem::create_directories(pathFromUtf8(command.destination), ec);
     if (ec) throw CommandError(command.destination + ": cannot create the destination (" + ec.message() + ")");
+#endif
     session.reader().setDestination(command.destination);
     if (!session.reader().extract()) session.fail("extraction failed");
 }
@@ -145,5 +159,5 @@ void runInfo(const ReadCommand& command)
     std::string text, error;
     if (!emitConfigText(settings, text, error)) throw CommandError(command.file + ": " + error);
     if (std::optional<VersionInfo> version = readVersionOf(stream, *root, command.file)) text += emitVersionTable(*version);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    writeText(stdout, text);
 }

@@ -46,3 +46,6 @@ void runList(const ReadCommand& command);
 void runTest(const ReadCommand& command);
 void runExtract(const ReadCommand& command);
 void runInfo(const ReadCommand& command);
+
+// The whole tool on UTF-8 arguments; the exit status.
+int kvxMain(int argc, char** argv);

@@ -1,7 +1,9 @@
 # kvx_config: the TOML settings file of the kvx tool (native only). Included
 # by the tool's own CMakeLists and by the pack tests; safe to include twice.
 if(NOT TARGET kvx_config)
-  find_package(tomlplusplus CONFIG REQUIRED)
+  if(NOT TARGET tomlplusplus::tomlplusplus)  # the Windows build stages its own
+    find_package(tomlplusplus CONFIG REQUIRED)
+  endif()
   add_library(kvx_config STATIC ${CMAKE_CURRENT_LIST_DIR}/config_file.cpp)
   target_include_directories(kvx_config PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(kvx_config PUBLIC kvx_settings PRIVATE kvx_pack tomlplusplus::tomlplusplus)

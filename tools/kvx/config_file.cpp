@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "pack/default_texts.h"
+#include "utf8_path.h"
 
 namespace {
 
@@ -428,7 +429,7 @@ bool parseConfigText(const std::string& text, const std::string& sourceName, Sfx
 
 bool readConfigFile(const std::string& path, SfxSettings& settings, PackageConfig& package, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(pathFromUtf8(path), std::ios::binary);
     std::ostringstream content;
     if (file) content << file.rdbuf();
     if (!file || file.bad()) {

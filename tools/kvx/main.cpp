@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "console_output.h"
 #include "terminal_text.h"
 
 namespace {
@@ -27,7 +28,7 @@ void addThreadsOption(CLI::App* command, uint32_t& threads)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int kvxMain(int argc, char** argv)
 {
     CLI::App app{"kvx - self-extracting archives for 32-bit Windows"};
     app.require_subcommand(1);
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
         if (*infoCmd) runInfo(info);
     } catch (const CommandError& e) {
         // Errors name entries and paths: never let one drive the terminal.
-        std::fprintf(stderr, "kvx: %s\n", printableText(e.what()).c_str());
+        printText(stderr, "kvx: %s\n", printableText(e.what()).c_str());
         return 1;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "kvx: out of memory\n");

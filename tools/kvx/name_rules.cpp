@@ -1,6 +1,10 @@
 #include "name_rules.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <locale.h>
+#endif
 #include <wctype.h>
 
 #include <cstring>
@@ -12,20 +16,31 @@
 
 namespace {
 
+#ifdef _WIN32
+// The system's own simple case mapping, one UTF-16 unit at a time.
+uint32_t systemUpper(char16_t unit)
+{
+    wchar_t mapped = unit;
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, &mapped, 1, &mapped, 1, nullptr, nullptr, 0) != 1)
+        return unit;
+    return mapped;
+}
+#else
 // glibc's built-in C.UTF-8 carries the Unicode simple case mappings, the
 // same kind of one-to-one mapping Windows applies to each UTF-16 unit.
-locale_t unicodeCharacterTables()
+uint32_t systemUpper(char16_t unit)
 {
     static locale_t tables = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     if (!tables) throw PackError("the C.UTF-8 character tables are missing");
-    return tables;
+    return towupper_l(unit, tables);
 }
+#endif
 
-char16_t upperUnit(char16_t unit, locale_t tables)
+char16_t upperUnit(char16_t unit)
 {
     if (unit < 0x80) return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
     if (unit >= 0xD800 && unit <= 0xDFFF) return unit;
-    const wint_t upper = towupper_l(unit, tables);
+    const uint32_t upper = systemUpper(unit);
     return upper <= 0xFFFF ? static_cast<char16_t>(upper) : unit;
 }
 
@@ -49,7 +64,6 @@ std::string componentProblem(const std::string& component)
 
 std::u16string windowsCaseKey(const std::string& name)
 {
-    const locale_t tables = unicodeCharacterTables();
     const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
     std::u16string key;
     for (size_t at = 0; at < name.size();) {
@@ -58,7 +72,7 @@ std::u16string windowsCaseKey(const std::string& name)
         uint16_t units[2];
         const size_t count = utf8::toUtf16(s.codePoint, units);
         for (size_t i = 0; i < count; ++i)
-            key.push_back(upperUnit(units[i], tables));
+            key.push_back(upperUnit(units[i]));
     }
     return key;
 }

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "console_output.h"
 #include "json_writer.h"
 #include "terminal_text.h"
 
@@ -24,14 +25,14 @@ PackSummary summarise(const std::vector<PackEntry>& entries, uint32_t blockSize)
 
 void printSummaryLine(const PackSummary& s)
 {
-    std::fprintf(stderr,
+    printText(stderr,
                  "%s: %" PRIu64 " files, %" PRIu64 " folders, %" PRIu64 " bytes -> %" PRIu64 " bytes in %.1f s\n",
                  printableText(s.output).c_str(), s.files, s.folders, s.bytes, s.packedBytes, s.seconds);
 }
 
 void printJsonSummary(const PackSummary& s)
 {
-    std::printf("{\"file\": %s, \"entries\": %" PRIu64 ", \"files\": %" PRIu64 ", \"folders\": %" PRIu64
+    printText(stdout, "{\"file\": %s, \"entries\": %" PRIu64 ", \"files\": %" PRIu64 ", \"folders\": %" PRIu64
                 ", \"bytes\": %" PRIu64 ", \"packedBytes\": %" PRIu64 ", \"blocks\": %" PRIu64
                 ", \"blockSize\": %u, \"enciphered\": %s, \"seconds\": %.3f}\n",
                 jsonString(s.output).c_str(), s.files + s.folders, s.files, s.folders, s.bytes, s.packedBytes, s.blocks,

@@ -1,11 +1,12 @@
 #include "progress_bar.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 
+#include "console_output.h"
+
 ProgressBar::ProgressBar(std::string text, bool wanted)
-    : label(std::move(text)), enabled(wanted && isatty(STDERR_FILENO) == 1)
+    : label(std::move(text)), enabled(wanted && isInteractive(stderr))
 {
 }
 
@@ -29,8 +30,14 @@ void ProgressBar::draw(uint64_t done, uint64_t total)
     char bar[width + 1];
     for (int i = 0; i < width; ++i) bar[i] = i < filled ? '#' : '.';
     bar[width] = 0;
-    std::fprintf(stderr, "\r%s [%s] %3d%%  %.1f / %.1f MiB", label.c_str(), bar, static_cast<int>(fraction * 100),
-                 static_cast<double>(done) / 1048576.0, static_cast<double>(total) / 1048576.0);
+    char line[160];
+    const int length = std::snprintf(line, sizeof line, "%s [%s] %3d%%  %.1f / %.1f MiB", label.c_str(), bar,
+                                     static_cast<int>(fraction * 100), static_cast<double>(done) / 1048576.0,
+                                     static_cast<double>(total) / 1048576.0);
+    drawnWidth = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof line - 1);
+    std::string text(1, '\r');
+    text.append(line, drawnWidth);
+    writeText(stderr, text);
     std::fflush(stderr);
     drawn = true;
 }
@@ -38,7 +45,10 @@ void ProgressBar::draw(uint64_t done, uint64_t total)
 void ProgressBar::finish()
 {
     if (enabled && drawn) {
-        std::fputs("\r\033[K", stderr);
+        // Spaces rather than an erase sequence, which not every console takes.
+        std::string blank(drawnWidth + 2, ' ');
+        blank.front() = blank.back() = '\r';
+        writeText(stderr, blank);
         std::fflush(stderr);
     }
     drawn = false;

@@ -21,5 +21,6 @@ private:
     std::string label;
     bool enabled;
     bool drawn = false;
+    size_t drawnWidth = 0;  // characters of the last line drawn
     std::chrono::steady_clock::time_point lastDraw;
 };

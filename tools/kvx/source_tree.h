@@ -19,5 +19,10 @@ struct SourceTreeOptions {
 // files are always refused.
 std::vector<PackEntry> collectSourceTree(const std::string& folder, const SourceTreeOptions& options = {});
 
+// For the walkers of each system: sorts a folder's names bytewise and checks
+// each is fit to unpack on Windows. `folder` ends in a separator and starts
+// every path in the PackError thrown.
+void sortAndCheckNames(const std::string& folder, std::vector<std::string>& names, const std::string& prefix);
+
 // FILETIME (100 ns since 1601) from Unix seconds and nanoseconds.
 uint64_t fileTimeFromUnix(int64_t seconds, int64_t nanoseconds);
