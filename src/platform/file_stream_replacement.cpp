@@ -87,6 +87,8 @@ bool HvlReplacementFile::commit()
     if (deleteMarked && !file.setDeleteWhenClosed(false)) return false;
     deleteMarked = false;
     file.close();
-    committed = inPlace || replaceFile(temporary, target, targetAttributes);
+    // A file written in place is asked for once more: where folders can be
+    // removed while a file in them is open, it may be gone with its data.
+    committed = inPlace ? pathAttributes(target) != kInvalidAttributes : replaceFile(temporary, target, targetAttributes);
     return committed;
 }
