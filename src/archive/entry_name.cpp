@@ -8,7 +8,6 @@
 
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Characters Windows refuses in a name or reads as something else: a drive
 // or stream colon, wildcards (an existence check would match other files),
@@ -76,9 +75,11 @@ bool isSafeEntryName(const std::string& name)
         if (isForbiddenCharacter(c)) return false;
     size_t begin = 0;
     for (size_t i = 0; i <= name.size(); ++i) {
-        if (i < name.size() && !isSeparator(name[i])) continue;
+        if (i < name.size() && !isEntryNameSeparator(name[i])) continue;
         if (!isSafeComponent(name, begin, i)) return false;
         begin = i + 1;
     }
     return reachesSystemUnchanged(name);
 }
+
+bool isEntryNameSeparator(char c) { return c == '\\' || c == '/'; }

@@ -20,6 +20,10 @@ constexpr size_t kMaxEntryNameBytes = 32767;
 // with or without an extension). The system must also receive the name
 // unchanged (in ANSI mode: every character in the active code page).
 // Both the backslash and the slash count as separators.
+// Either separator divides an entry name, as both do on the systems that
+// write the files.
+bool isEntryNameSeparator(char c);
+
 bool isSafeEntryName(const std::string& name);
 
 // True for one name component that Windows opens as a device (CON, PRN, AUX,

@@ -15,13 +15,11 @@ namespace {
 // bits are ignored.
 constexpr uint32_t kAppliedAttributes = kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
 
-bool isNameSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Whether a name has a component boundary right after its first `length`
 // characters.
 bool endsComponent(const std::string& name, size_t length)
 {
-    return length == name.size() || isNameSeparator(name[length]);
+    return length == name.size() || isEntryNameSeparator(name[length]);
 }
 
 // Length of the longest run of whole leading components that `name` shares
@@ -32,18 +30,17 @@ size_t sharedComponents(const std::string& folder, const std::string& name)
     for (size_t i = 0; i <= folder.size() && i <= name.size(); ++i) {
         if (endsComponent(folder, i) && endsComponent(name, i) && i > 0) shared = i;
         if (i == folder.size() || i == name.size()) break;
-        bool same = folder[i] == name[i] || (isNameSeparator(folder[i]) && isNameSeparator(name[i]));
+        bool same = folder[i] == name[i] || (isEntryNameSeparator(folder[i]) && isEntryNameSeparator(name[i]));
         if (!same) break;
     }
     return shared;
 }
 
-// The folder part of an entry name; either separator counts, as both do on
-// the systems that write the files.
+// The folder part of an entry name.
 std::string folderOfName(const std::string& name)
 {
     for (size_t i = name.size(); i > 0; --i)
-        if (isNameSeparator(name[i - 1])) return name.substr(0, i - 1);
+        if (isEntryNameSeparator(name[i - 1])) return name.substr(0, i - 1);
     return std::string();
 }
 
@@ -165,7 +162,7 @@ bool HvlKVXAFile::prepareFolder(const std::string& relative)
     bool parentIsNew = false;  // below a folder made here, nothing can stand yet
     bool made = false;         // the last component was made here
     for (size_t end = sharedComponents(readyFolder, relative) + 1; end <= relative.size(); ++end) {
-        if (!endsComponent(relative, end) || isNameSeparator(relative[end - 1])) continue;
+        if (!endsComponent(relative, end) || isEntryNameSeparator(relative[end - 1])) continue;
         std::string path = joinPath(destination, relative.substr(0, end));
         uint32_t attributes = parentIsNew ? kInvalidAttributes : pathAttributes(path);
         if (attributes == kInvalidAttributes) {
