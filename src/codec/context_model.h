@@ -25,6 +25,14 @@ constexpr uint32_t kProbabilityBits = 12;
 constexpr uint32_t kProbabilityOne = 1u << kProbabilityBits;  // 4096
 constexpr uint32_t kProbabilityHalf = kProbabilityOne / 2;    // every table starts here
 
+// ifOne when bit is 1, else ifZero, without a branch. The bits these choices
+// hang on are coded data, which a branch predictor guesses no better than a
+// coin; a missed guess costs more than the few instructions of a mask.
+inline uint32_t pickByBit(uint32_t bit, uint32_t ifOne, uint32_t ifZero)
+{
+    return ifZero ^ ((ifZero ^ ifOne) & (0u - bit));
+}
+
 // The standard adaptation: after a 0, p += (4096 - p) >> rate; after a 1,
 // p -= p >> rate. Done as one signed step p + ((target - p) >> rate), with
 // target 4096 after a 0 and 2^rate - 1 after a 1: that bias turns the
@@ -32,7 +40,7 @@ constexpr uint32_t kProbabilityHalf = kProbabilityOne / 2;    // every table sta
 // p >> rate, so the result is exact for every p in 0..4096 and rate 0..15.
 inline uint32_t adaptedProbability(uint32_t p, uint32_t bit, uint32_t rate)
 {
-    const int32_t target = bit ? static_cast<int32_t>((1u << rate) - 1) : static_cast<int32_t>(kProbabilityOne);
+    const int32_t target = static_cast<int32_t>(pickByBit(bit, (1u << rate) - 1, kProbabilityOne));
     return static_cast<uint32_t>(static_cast<int32_t>(p) + ((target - static_cast<int32_t>(p)) >> rate));
 }
 
@@ -112,7 +120,7 @@ inline uint32_t mixedProbability(uint32_t weight, uint32_t order0Probability, ui
 // node's probability as it was before adaptation.
 inline uint32_t updateByteProduct(uint32_t product, uint32_t probability, uint32_t bit)
 {
-    const uint32_t taken = bit ? kProbabilityOne - probability : probability;
+    const uint32_t taken = pickByBit(bit, kProbabilityOne - probability, probability);
     return (taken * product) >> kProbabilityBits;
 }
 
@@ -129,10 +137,10 @@ inline void excludeFromOrder0(Probability* order0, uint32_t prev, uint32_t saved
         const uint32_t v = order0[node];
         saved[i] = v;
         // The side toward prev is a coin toss to the predictor: select.
-        const bool towardOne = (c & 1) != 0;
-        const uint32_t share = towardOne ? kProbabilityOne - v : v;
+        const uint32_t towardOne = c & 1;
+        const uint32_t share = pickByBit(towardOne, kProbabilityOne - v, v);
         const uint32_t moved = (share * carry) >> 13;
-        order0[node] = static_cast<Probability>(towardOne ? v + moved : v - moved);
+        order0[node] = static_cast<Probability>(pickByBit(towardOne, v + moved, v - moved));
         carry = moved;
         c = node;
     }

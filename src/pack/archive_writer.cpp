@@ -75,7 +75,8 @@ uint64_t writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEnt
     archive->addChild("DATA");
     HvlSChunk* data = archive->lastChild();
 
-    BlockWriterSettings contentSettings{options.blockSize, options.encode, password, options.threads, nullptr};
+    BlockWriterSettings contentSettings{balancedBlockSize(totalSize, options.blockSize), options.encode, password,
+                                        options.threads, nullptr};
     if (options.progress) contentSettings.onProgress = [&](uint64_t done) { options.progress(done, totalSize); };
     BlockStreamWriter blocks(out, data->bodyOffset(), contentSettings);
 

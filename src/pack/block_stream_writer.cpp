@@ -8,6 +8,14 @@
 #include "pack/block_chunk.h"
 #include "pack/pack_error.h"
 
+uint32_t balancedBlockSize(uint64_t total, uint32_t maxBlock)
+{
+    if (maxBlock == 0 || total <= maxBlock) return maxBlock;
+    uint64_t blocks = (total + maxBlock - 1) / maxBlock;
+    blocks += blocks & 1;
+    return static_cast<uint32_t>((total + blocks - 1) / blocks);
+}
+
 BlockStreamWriter::BlockStreamWriter(HvlStream& output, uint64_t first, BlockWriterSettings blockSettings)
     : out(output), start(first), settings(std::move(blockSettings))
 {

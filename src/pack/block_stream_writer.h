@@ -20,6 +20,13 @@ struct BlockWriterSettings {
     std::function<void(uint64_t contentBytesDone)> onProgress;
 };
 
+// The block size for `total` content bytes with blocks of at most
+// `maxBlock`: the fewest blocks, rounded up to an even count, all of one size
+// but the last. A self-extractor decodes on two threads (its memory bound),
+// and blocks are decoded in pairs; a short last block would leave one thread
+// idle for most of the final pair. Content of one block stays whole.
+uint32_t balancedBlockSize(uint64_t total, uint32_t maxBlock);
+
 // Where a content position lies in the written stream.
 struct BlockLocation {
     uint64_t chunkOffset = 0;    // of the block's chunk, relative to the first chunk

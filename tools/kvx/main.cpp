@@ -44,7 +44,7 @@ int kvxMain(int argc, char** argv)
     packCmd->add_option("--icon", pack.icon, ".ico file whose images replace the stub's icon");
     auto* packPassword = packCmd->add_option("--password", pack.key.password, "encipher with this password");
     packCmd->add_option("--key-file", pack.key.keyFile, "encipher with this key file")->excludes(packPassword);
-    packCmd->add_option("--block-size", pack.blockSize, "block size in bytes (at most 4 MiB)")
+    packCmd->add_option("--block-size", pack.blockSize, "largest block in bytes (at most 4 MiB); blocks are evened out")
         ->transform(CLI::AsSizeValue(false))
         ->check(CLI::Range(uint64_t(1), uint64_t(0x400000)));
     packCmd->add_option("-j,--jobs", pack.threads, "blocks encoded at once (default: processors)");

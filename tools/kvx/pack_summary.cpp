@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console_output.h"
+#include "pack/block_stream_writer.h"
 #include "json_writer.h"
 #include "terminal_text.h"
 
@@ -18,8 +19,8 @@ PackSummary summarise(const std::vector<PackEntry>& entries, uint32_t blockSize)
             s.bytes += e.size;
         }
     }
-    s.blockSize = blockSize;
-    s.blocks = blockSize ? (s.bytes + blockSize - 1) / blockSize : 0;
+    s.blockSize = balancedBlockSize(s.bytes, blockSize);
+    s.blocks = s.blockSize ? (s.bytes + s.blockSize - 1) / s.blockSize : 0;
     return s;
 }
 
