@@ -75,7 +75,7 @@ uint64_t writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEnt
     archive->addChild("DATA");
     HvlSChunk* data = archive->lastChild();
 
-    BlockWriterSettings contentSettings{balancedBlockSize(totalSize, options.blockSize), options.encode, password,
+    BlockWriterSettings contentSettings{planBlocks(totalSize, options.blockSize), options.encode, password,
                                         options.threads, nullptr};
     if (options.progress) contentSettings.onProgress = [&](uint64_t done) { options.progress(done, totalSize); };
     BlockStreamWriter blocks(out, data->bodyOffset(), contentSettings);
@@ -123,7 +123,7 @@ uint64_t writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEnt
 
     archive->addChild("INFO");
     HvlSChunk* info = archive->lastChild();
-    BlockWriterSettings tableSettings{options.blockSize, options.encode, password, options.threads, nullptr};
+    BlockWriterSettings tableSettings{BlockPlan{options.blockSize}, options.encode, password, options.threads, nullptr};
     writePlainLeaf(*info, "IARC", buildArchiveHeader(fields, password));
     writeBlockLeaf(*info, out, "IFDT", buildEntryTable(records), tableSettings);
     writeBlockLeaf(*info, out, "IFNM", namesTable, tableSettings);

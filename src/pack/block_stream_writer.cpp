@@ -8,31 +8,40 @@
 #include "pack/block_chunk.h"
 #include "pack/pack_error.h"
 
-uint32_t balancedBlockSize(uint64_t total, uint32_t maxBlock)
+BlockPlan planBlocks(uint64_t total, uint32_t maxBlock)
 {
-    if (maxBlock == 0 || total <= maxBlock) return maxBlock;
-    uint64_t blocks = (total + maxBlock - 1) / maxBlock;
-    blocks += blocks & 1;
-    return static_cast<uint32_t>((total + blocks - 1) / blocks);
+    BlockPlan plan;
+    if (maxBlock == 0) maxBlock = 0x400000;
+    plan.fullSize = plan.tailSize = maxBlock;
+    plan.blocks = (total + maxBlock - 1) / maxBlock;
+    if (plan.blocks < 2) return plan;
+    plan.blocks += plan.blocks & 1;
+    plan.tailStart = (plan.blocks - 2) * maxBlock;
+    const uint64_t rest = total - plan.tailStart;  // 1 .. 2 * maxBlock
+    plan.tailSize = static_cast<uint32_t>((rest + 1) / 2);
+    // A rest of one byte makes a single block: the pair cannot be split.
+    if (rest == 1) --plan.blocks;
+    return plan;
 }
 
 BlockStreamWriter::BlockStreamWriter(HvlStream& output, uint64_t first, BlockWriterSettings blockSettings)
     : out(output), start(first), settings(std::move(blockSettings))
 {
-    if (settings.blockSize == 0) settings.blockSize = 0x400000;
+    if (settings.plan.fullSize == 0) settings.plan = planBlocks(0, 0);
     if (settings.threads == 0) settings.threads = 1;
 }
 
 void BlockStreamWriter::append(const uint8_t* data, size_t size)
 {
     while (size > 0) {
-        size_t room = settings.blockSize - current.size();
+        const uint32_t limit = settings.plan.limitAt(contentBytes - current.size());
+        size_t room = limit - current.size();
         size_t take = std::min(room, size);
         current.insert(current.end(), data, data + take);
         data += take;
         size -= take;
         contentBytes += take;
-        if (current.size() == settings.blockSize) {
+        if (current.size() == limit) {
             pending.push_back(std::move(current));
             current.clear();
             if (pending.size() >= settings.threads) flushPending();

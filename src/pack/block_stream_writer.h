@@ -9,23 +9,31 @@
 
 class HvlStream;
 
+// Where a content stream is cut. A self-extractor decodes on two threads (its
+// memory bound), so blocks are decoded in pairs, and a short last block would
+// leave one thread idle for most of the final pair. So the count is made
+// even, and the last pair shares what the full blocks before it leave; only
+// those two are smaller than `fullSize`, which keeps the ratio of the rest.
+struct BlockPlan {
+    uint32_t fullSize = 0x400000;
+    uint64_t tailStart = UINT64_MAX;  // content position where the last pair begins
+    uint32_t tailSize = 0x400000;     // limit of each of the last two blocks
+    uint64_t blocks = 0;
+
+    uint32_t limitAt(uint64_t blockStart) const { return blockStart < tailStart ? fullSize : tailSize; }
+};
+BlockPlan planBlocks(uint64_t total, uint32_t maxBlock);
+
 // Turns up to one block of data into a block body.
 using BlockBodyEncoder = std::function<std::vector<uint8_t>(const uint8_t* data, size_t size)>;
 
 struct BlockWriterSettings {
-    uint32_t blockSize = 0x400000;
+    BlockPlan plan;
     BlockBodyEncoder encode;
     const std::string* password = nullptr;  // enciphers when set
     unsigned threads = 1;
     std::function<void(uint64_t contentBytesDone)> onProgress;
 };
-
-// The block size for `total` content bytes with blocks of at most
-// `maxBlock`: the fewest blocks, rounded up to an even count, all of one size
-// but the last. A self-extractor decodes on two threads (its memory bound),
-// and blocks are decoded in pairs; a short last block would leave one thread
-// idle for most of the final pair. Content of one block stays whole.
-uint32_t balancedBlockSize(uint64_t total, uint32_t maxBlock);
 
 // Where a content position lies in the written stream.
 struct BlockLocation {

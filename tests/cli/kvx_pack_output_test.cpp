@@ -111,7 +111,7 @@ TEST(KvxPackOutput, SummaryAsLineAsJsonOrNothing)
     EXPECT_EQ(summary["bytes"].asUint64(), 42011u);
     EXPECT_EQ(summary["packedBytes"].asUint64(), fs::file_size(output));
     EXPECT_EQ(summary["blocks"].asUint64(), 6u);
-    EXPECT_EQ(summary["blockSize"].asUint64(), 7002u) << "six blocks of one size";
+    EXPECT_EQ(summary["blockSize"].asUint64(), 8192u);
     EXPECT_FALSE(summary["enciphered"].asBool());
     EXPECT_GE(summary["seconds"].asDouble(), 0.0);
 

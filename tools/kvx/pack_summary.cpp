@@ -19,8 +19,8 @@ PackSummary summarise(const std::vector<PackEntry>& entries, uint32_t blockSize)
             s.bytes += e.size;
         }
     }
-    s.blockSize = balancedBlockSize(s.bytes, blockSize);
-    s.blocks = s.blockSize ? (s.bytes + s.blockSize - 1) / s.blockSize : 0;
+    s.blockSize = blockSize;
+    s.blocks = planBlocks(s.bytes, blockSize).blocks;
     return s;
 }
 
