@@ -9,7 +9,7 @@
 #include <string>
 
 #include "extractor/progress_counters.h"
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 
 class HvlFileStream;
 class HvlWindow;

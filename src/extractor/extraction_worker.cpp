@@ -12,7 +12,7 @@
 #include "extractor/reader_messages.h"
 #include "platform/file_stream.h"
 #include "ui/window.h"
-#include "ui/wizard.h"
+#include "extractor/wizard/wizard.h"
 
 bool locateProgramArchive(HvlKVXAFile& reader)
 {

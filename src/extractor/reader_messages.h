@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 
 struct ReaderMessageText {
     std::string text;

@@ -9,9 +9,10 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "ui/controls.h"
-#include "ui/main_window.h"
+#include "ui/dpi.h"
+#include "extractor/wizard/main_window.h"
 #include "ui/window.h"
-#include "ui/wizard.h"
+#include "extractor/wizard/wizard.h"
 
 void runSilentPath()
 {
@@ -34,7 +35,7 @@ void runWizardPath()
     // extraction thread waits, paused, for that page to resume it once.
     if (progressThread.startWithRoutine(drawProgressTick)) progressThread.resume();
     extractionThread.startWithRoutine(extractionThreadMain);
-    uiFont = createUiFont(sfxSettings.info.fontPoints);
+    uiFont = createUiFontForDpi(sfxSettings.info.fontPoints, windowDpi(mainWindow.handle()));
     PostMessageA(mainWindow.handle(), WM_COMMAND, kShowWelcome, 0);
     mainWindow.pumpDialog();
     DeleteObject(uiFont);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 
 class HvlStream;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 #include "pack/archive_writer.h"
 
 class HvlStream;

@@ -24,8 +24,5 @@ void moveSunkenFrame(const HWND partWindows[kSunkenFrameParts], int x, int y, in
 void destroyChildWindows(HWND parent);
 
 // The system's default face for the default character set, `points` high on
-// the screen (cell height) at the DPI of the main window's monitor. The
-// caller deletes it with DeleteObject.
-HFONT createUiFont(uint32_t points);
-// The same font for a screen of `dpi`.
+// a screen of `dpi` (cell height). The caller deletes it with DeleteObject.
 HFONT createUiFontForDpi(uint32_t points, int dpi);

@@ -1,7 +1,6 @@
 // The wizard's font: the system's default face for the default font's
 // character set, so that texts in the user's language get a face that has
 // their characters.
-#include "extractor/driver_state.h"
 #include "platform/text_encoding.h"
 #include "platform/win32/wide_api.h"
 #include "ui/controls.h"
@@ -26,11 +25,6 @@ BYTE defaultCharSet(HDC context)
 }
 
 }  // namespace
-
-HFONT createUiFont(uint32_t points)
-{
-    return createUiFontForDpi(points, windowDpi(mainWindow.handle()));
-}
 
 HFONT createUiFontForDpi(uint32_t points, int dpi)
 {

@@ -8,7 +8,7 @@
 
 #include "cli/cli_runner.h"
 #include "pack/pe_image.h"
-#include "pack/stub_image_fixture.h"
+#include "unit/pack/stub_image_fixture.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 
 #include "core/chunk.h"
 #include "core/memory_stream.h"
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "core/chunk.h"
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 #include "pack/block_encoder.h"
 #include "pack/default_texts.h"
 #include "pack/pack_error.h"

@@ -9,7 +9,7 @@
 #include "commands.h"
 #include "config_file.h"
 #include "console_output.h"
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 #include "json_writer.h"
 #include "pack/pack_error.h"
 #include "pack/package_identity.h"

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 #include "pack/version_resource.h"
 
 // What [package] and [version] ask of the package beyond its settings.

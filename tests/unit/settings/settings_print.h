@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 
 inline void PrintTo(const SfxInfo& info, std::ostream* out)
 {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 #include "unit/settings/settings_print.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/chunk.h"
 #include "core/crc32.h"
 #include "core/memory_stream.h"
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 #include "support/test_files.h"
 #include "unit/settings/settings_print.h"
 

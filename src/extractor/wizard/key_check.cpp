@@ -1,4 +1,4 @@
-#include "ui/key_check.h"
+#include "extractor/wizard/key_check.h"
 
 #include <memory>
 #include <string>

@@ -11,7 +11,7 @@
 #include "extractor/extraction_worker.h"
 #include "extractor/message_box.h"
 #include "extractor/start_up.h"
-#include "ui/main_window.h"
+#include "extractor/wizard/main_window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Page geometry from the window size and measured text extents.
 #include <gtest/gtest.h>
 
-#include "ui/wizard_layout.h"
+#include "extractor/wizard/wizard_layout.h"
 
 namespace {
 

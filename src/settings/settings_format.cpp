@@ -1,4 +1,4 @@
-#include "extractor/settings_format.h"
+#include "settings/settings_format.h"
 
 #include "core/byte_order.h"
 #include "core/chunk.h"

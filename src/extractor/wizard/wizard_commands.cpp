@@ -10,13 +10,13 @@
 #include "platform/ui_text.h"
 #include "platform/win32/shell_dialogs.h"
 #include "ui/controls.h"
-#include "ui/key_check.h"
-#include "ui/main_window.h"
-#include "ui/progress_bar.h"
-#include "ui/wizard.h"
-#include "ui/wizard_ids.h"
-#include "ui/wizard_pages.h"
-#include "ui/wizard_sequence.h"
+#include "extractor/wizard/key_check.h"
+#include "extractor/wizard/main_window.h"
+#include "extractor/wizard/progress_bar.h"
+#include "extractor/wizard/wizard.h"
+#include "extractor/wizard/wizard_ids.h"
+#include "extractor/wizard/wizard_pages.h"
+#include "extractor/wizard/wizard_sequence.h"
 
 HFONT uiFont = nullptr;
 

@@ -7,7 +7,7 @@
 
 #include "extractor/driver_state.h"
 #include "ui/dib_image.h"
-#include "ui/progress_bar.h"
+#include "extractor/wizard/progress_bar.h"
 #include "ui/progress_colours.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "ui/wizard_sequence.h"
+#include "extractor/wizard/wizard_sequence.h"
 
-#include "ui/wizard.h"
+#include "extractor/wizard/wizard.h"
 
 bool pageFollows(WPARAM shown, WPARAM next, bool enciphered)
 {

@@ -11,11 +11,11 @@
 #include "extractor/driver_state.h"
 #include "extractor/message_box.h"
 #include "extractor/worker_thread.h"
-#include "ui/key_check.h"
-#include "ui/main_window.h"
-#include "ui/wizard.h"
-#include "ui/wizard_ids.h"
-#include "ui/wizard_sequence.h"
+#include "extractor/wizard/key_check.h"
+#include "extractor/wizard/main_window.h"
+#include "extractor/wizard/wizard.h"
+#include "extractor/wizard/wizard_ids.h"
+#include "extractor/wizard/wizard_sequence.h"
 
 namespace {
 

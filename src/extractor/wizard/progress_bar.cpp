@@ -6,7 +6,7 @@
 // closed during an unpack the drawing thread is killed outside the lock
 // (HvlThread::terminate lets it leave the lock it is in first, which takes
 // at most one frame).
-#include "ui/progress_bar.h"
+#include "extractor/wizard/progress_bar.h"
 
 #include <windows.h>
 
@@ -17,7 +17,7 @@
 #include "ui/dib_image.h"
 #include "ui/progress_colours.h"
 #include "ui/window.h"
-#include "ui/wizard.h"
+#include "extractor/wizard/wizard.h"
 
 HvlLock progressLock;
 

@@ -1,14 +1,14 @@
-#include "ui/wizard_pages.h"
+#include "extractor/wizard/wizard_pages.h"
 
 #include "extractor/driver_state.h"
 #include "platform/ui_text.h"
 #include "ui/controls.h"
 #include "ui/dpi.h"
-#include "ui/main_window.h"
-#include "ui/progress_bar.h"
-#include "ui/wizard.h"
-#include "ui/wizard_ids.h"
-#include "ui/wizard_layout.h"
+#include "extractor/wizard/main_window.h"
+#include "extractor/wizard/progress_bar.h"
+#include "extractor/wizard/wizard.h"
+#include "extractor/wizard/wizard_ids.h"
+#include "extractor/wizard/wizard_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/wizard_layout.h"
+#include "extractor/wizard/wizard_layout.h"
 
 namespace {
 

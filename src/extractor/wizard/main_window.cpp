@@ -1,12 +1,12 @@
-#include "ui/main_window.h"
+#include "extractor/wizard/main_window.h"
 
 #include "extractor/driver_state.h"
 #include "extractor/message_box.h"
 #include "extractor/worker_thread.h"
 #include "ui/dpi.h"
-#include "ui/key_check.h"
+#include "extractor/wizard/key_check.h"
 #include "ui/window.h"
-#include "ui/wizard.h"
+#include "extractor/wizard/wizard.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0

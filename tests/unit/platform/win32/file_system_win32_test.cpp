@@ -62,7 +62,7 @@ TEST(ModuleFolder, IsTheProgramsFolderWithoutSeparator)
     std::string folder = moduleFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder.back(), '\\');
-    EXPECT_EQ(program, folder + "\\kvx_win32_tests.exe");
+    EXPECT_EQ(program, folder + "\\kvx_platform_win32_tests.exe");
     EXPECT_EQ(directoryOf(program), folder);
     EXPECT_TRUE(isFolder(folder));
 }

@@ -20,7 +20,7 @@ constexpr WPARAM kShowDecryption = 33;
 // so is every command while the Decryption page's key is being checked.
 int commandHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Handler of kKeyCheckDone (ui/key_check.h): moves on from the Decryption
+// Handler of kKeyCheckDone (extractor/wizard/key_check.h): moves on from the Decryption
 // page by the result of the check it started; always handles the message.
 int keyCheckDoneHandler(HWND window, UINT message, WPARAM result, LPARAM lParam);
 

@@ -7,7 +7,7 @@
 
 #include "extractor/registry_key.h"
 #include "platform/text_encoding.h"
-#include "wide_api_entries.h"
+#include "unit/platform/win32/wide_api_entries.h"
 
 namespace {
 
