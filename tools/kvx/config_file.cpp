@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -37,64 +38,13 @@ const InfoKey behaviourKeys[] = {
     {"run_program", &SfxInfo::runProgram, "After unpacking, start texts.program."},
 };
 
-const char* const textHints[kSfxTextCount] = {
-    "Product name, put in place of %s in install_welcome_format.",
-    "Folder offered for unpacking; <PROGRAM_FILES> stands for the Program Files folder.\n"
-    "# Empty means the folder the self-extractor itself is in.",
-    "Document opened after unpacking when behaviour.open_document is true; relative to the folder.",
-    "Command line started in the folder after unpacking when behaviour.run_program is true.",
-    "Caption of the Back button.",
-    "Caption of the Next button.",
-    "Caption of the Cancel button.",
-    "Caption of the Finish button.",
-    "Label of the folder field.",
-    "Label of the folder field with install wording.",
-    "Caption of the Browse buttons.",
-    "Stored, not shown.",
-    "Stored, not shown.",
-    "Welcome page, first text.",
-    "Welcome page, second text.",
-    "Folder page, first text.",
-    "Folder page, second text.",
-    "Ready page, first text.",
-    "Ready page, second text.",
-    "Shown while unpacking.",
-    "Shown when unpacking has finished.",
-    "Password page, first text.",
-    "Password page, second text.",
-    "Welcome text with install wording: %s becomes product_name, %% gives %.",
-    "Folder page, first text, with install wording.",
-    "Ready page, first text, with install wording.",
-    "Shown while unpacking, with install wording.",
-    "Shown when unpacking has finished, with install wording.",
-    "Caption of the password choice.",
-    "Caption of the key file choice.",
-    "Message after a failed unpack.",
-    "Title of notices and questions.",
-    "Question when the window is closed during unpacking.",
-    "Stored, not shown.",
-    "Stored, not shown.",
-    "Stored, not shown.",
-    "Question whether to create a missing folder.",
-    "Message when the key file cannot be used; its path follows on the next line.",
-    "Message when no key file was chosen.",
-    "Message when the folder does not exist; the folder follows on the next line.",
-    "Message when no folder was entered.",
-    "Title of error messages.",
-    "Message when a file cannot be opened.",
-    "Message when the packed data cannot be read; details follow on the next line.",
-    "Message when a file cannot be written; its path follows on the next line.",
-    "Stored, not shown.",
-    "Message when an unpacked file fails its check; its path follows on the next line.",
-    "Stored, not shown.",
-    "Stored, not shown.",
-    "Message when a folder cannot be created; the folder follows on the next line.",
-    "Message when the packed files need a password.",
-    "Message when the password or key file is wrong.",
-    "Message when the packed data needs a newer version of this program.",
-    "Message when the packed data is not recognised.",
-    "Message when the packed data is damaged.",
+// The comment written above each text's key.
+const char* const textHints[] = {
+#define KVX_TEXT_SLOT_COMMENT(name, english, comment) comment,
+    KVX_TEXT_SLOTS(KVX_TEXT_SLOT_COMMENT)
+#undef KVX_TEXT_SLOT_COMMENT
 };
+static_assert(std::size(textHints) == kSfxTextCount);
 
 // Problems found while reading, reported together in line order.
 class Problems {
