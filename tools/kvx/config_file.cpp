@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -13,6 +10,7 @@
 
 #include "pack/default_texts.h"
 #include "utf8_path.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -379,16 +377,16 @@ bool parseConfigText(const std::string& text, const std::string& sourceName, Sfx
 
 bool readConfigFile(const std::string& path, SfxSettings& settings, PackageConfig& package, std::string& error)
 {
-    std::ifstream file(pathFromUtf8(path), std::ios::binary);
-    std::ostringstream content;
-    if (file) content << file.rdbuf();
-    if (!file || file.bad()) {
+    std::vector<uint8_t> bytes;
+    if (readWholeFile(path, bytes) != WholeFileRead::Done) {
         error = "cannot read the settings file '" + path + "'";
         return false;
     }
-    if (!parseConfigText(content.str(), path, settings, package, error)) return false;
-    // The icon lies beside the file that names it, wherever kvx runs.
-    if (!package.icon.empty()) package.icon = (std::filesystem::path(path).parent_path() / package.icon).string();
+    if (!parseConfigText(std::string(bytes.begin(), bytes.end()), path, settings, package, error)) return false;
+    // The icon lies beside the file that names it, wherever kvx runs. The
+    // names are UTF-8 whatever the system's code page.
+    if (!package.icon.empty())
+        package.icon = utf8FromPath(pathFromUtf8(path).parent_path() / pathFromUtf8(package.icon));
     return true;
 }
 
@@ -419,9 +417,7 @@ bool writeConfigFile(const std::string& path, const SfxSettings& settings, std::
 {
     std::string text;
     if (!emitConfigText(settings, text, error)) return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file || !file.flush()) {
+    if (!writeWholeFile(path, text)) {
         error = "cannot write the settings file '" + path + "'";
         return false;
     }
