@@ -1,5 +1,4 @@
 // list, test, extract and info: the reading side of kvx.
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
