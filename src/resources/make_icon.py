@@ -7,10 +7,11 @@ landing on disk). It is drawn at 16x16, 24x24, 32x32 and 48x48 (the small
 and large icon at 96 and at 144 DPI) from the same shape description,
 scaled, with 32-bit colour and alpha, so no image tool is needed.
 
-The larger images are stored as PNG, which Windows reads inside an icon
-since Vista, whenever that is smaller than the bitmap; the 16x16 image stays
-a bitmap, which every version of Windows reads. The stub carries the icon,
-so every byte saved here is saved in every package.
+The 24x24 and 48x48 images are stored as PNG, which Windows reads inside
+an icon since Vista, whenever that is smaller than the bitmap; the 16x16 and
+32x32 images, the sizes the older systems the stub still runs on show,
+stay bitmaps, which every version of Windows reads. The stub carries the
+icon, so every byte saved here is saved in every package.
 
     python3 src/resources/make_icon.py src/resources/kvxsfx.ico
 """
@@ -155,10 +156,10 @@ def png_image(rows):
 
 
 def icon_image(size):
-    """The image of one size: a bitmap at 16x16, else the smaller of PNG and bitmap."""
+    """The image of one size: a bitmap at 16x16 and 32x32, else the smaller of PNG and bitmap."""
     rows = render(size)
     bitmap = bitmap_image(rows)
-    if size <= 16:
+    if size in (16, 32):
         return bitmap
     png = png_image(rows)
     return png if len(png) < len(bitmap) else bitmap
