@@ -26,14 +26,7 @@ size_t lastColon(const std::string& text)
 
 }  // namespace
 
-bool isPathSeparator(char c)
-{
-#ifdef _WIN32
-    return c == '\\';
-#else
-    return c == '\\' || c == '/';
-#endif
-}
+bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string directoryOf(const std::string& path)
 {

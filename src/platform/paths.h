@@ -1,7 +1,9 @@
 // Path text rules shared by every platform. A path is UTF-8 text with
 // backslash separators; anything up to and including a colon is a drive.
-// On POSIX the slash separates too, because the system's own paths use it
-// and the backend turns every backslash into one at the system boundary.
+// The slash separates too: on POSIX the system's own paths use it (and the
+// backend turns every backslash into one at the system boundary), and
+// Windows takes it wherever it takes a backslash, so a path typed either
+// way means the same.
 #pragma once
 
 #include <string>

@@ -7,11 +7,18 @@ landing on disk). It is drawn at 16x16, 24x24, 32x32 and 48x48 (the small
 and large icon at 96 and at 144 DPI) from the same shape description,
 scaled, with 32-bit colour and alpha, so no image tool is needed.
 
+The 24x24 and 48x48 images are stored as PNG, which Windows reads inside
+an icon since Vista, whenever that is smaller than the bitmap; the 16x16 and
+32x32 images, the sizes the older systems the stub still runs on show,
+stay bitmaps, which every version of Windows reads. The stub carries the
+icon, so every byte saved here is saved in every package.
+
     python3 src/resources/make_icon.py src/resources/kvxsfx.ico
 """
 
 import struct
 import sys
+import zlib
 
 BOX = (0x1F, 0x3C, 0x88)
 LID = (0x5B, 0x8D, 0xD6)
@@ -81,9 +88,9 @@ def render(size, samples=4):
     return rows
 
 
-def icon_image(size):
+def bitmap_image(rows):
     """One icon image: BITMAPINFOHEADER, BGRA pixels bottom-up, AND mask."""
-    rows = render(size)
+    size = len(rows)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     pixels = bytearray()
     for row in reversed(rows):
@@ -98,6 +105,64 @@ def icon_image(size):
                 bits[x // 8] |= 0x80 >> (x % 8)
         mask += bits
     return header + bytes(pixels) + bytes(mask)
+
+
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+
+def filtered_row(kind, row, above, stride=4):
+    """A scanline under one of the five PNG filters (0 none .. 4 Paeth)."""
+    out = bytearray([kind])
+    for i, x in enumerate(row):
+        a = row[i - stride] if i >= stride else 0
+        b = above[i]
+        c = above[i - stride] if i >= stride else 0
+        if kind == 0:
+            predicted = 0
+        elif kind == 1:
+            predicted = a
+        elif kind == 2:
+            predicted = b
+        elif kind == 3:
+            predicted = (a + b) // 2
+        else:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            predicted = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+        out.append((x - predicted) & 0xFF)
+    return bytes(out)
+
+
+def png_image(rows):
+    """The picture as an 8-bit RGBA PNG file: each scanline filtered the
+    way that compresses the whole image best among one filter for all rows
+    and the usual per-row choice by the smallest sum of differences."""
+    size = len(rows)
+    lines = [bytes(v for pixel in row for v in pixel) for row in rows]
+    above_of = [bytes(4 * size)] + lines[:-1]
+
+    def smallest_sum(line, above):
+        candidates = [filtered_row(k, line, above) for k in range(5)]
+        return min(candidates, key=lambda f: sum(v if v < 128 else 256 - v for v in f[1:]))
+
+    choices = [b"".join(filtered_row(k, l, a) for l, a in zip(lines, above_of)) for k in range(5)]
+    choices.append(b"".join(smallest_sum(l, a) for l, a in zip(lines, above_of)))
+    data = min((zlib.compress(c, 9) for c in choices), key=len)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", data) +
+            png_chunk(b"IEND", b""))
+
+
+def icon_image(size):
+    """The image of one size: a bitmap at 16x16 and 32x32, else the smaller of PNG and bitmap."""
+    rows = render(size)
+    bitmap = bitmap_image(rows)
+    if size in (16, 32):
+        return bitmap
+    png = png_image(rows)
+    return png if len(png) < len(bitmap) else bitmap
 
 
 def write_icon(path, sizes=(16, 24, 32, 48)):

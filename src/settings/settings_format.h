@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "extractor/text_slots.h"
+
 class HvlStream;
 
 constexpr uint32_t kSfxInfoSize = 48;
@@ -31,65 +33,19 @@ struct SfxInfo {
     bool operator==(const SfxInfo&) const = default;
 };
 
-// Text slots in stored order.
+// Text slots in stored order (the list is in text_slots.h).
 enum SfxTextSlot : uint32_t {
-    TXT_PRODUCT_NAME,
-    TXT_DEFAULT_DESTINATION,
-    TXT_DOCUMENT,
-    TXT_PROGRAM,
-    TXT_BACK,
-    TXT_NEXT,
-    TXT_CANCEL,
-    TXT_FINISH,
-    TXT_DEST_LABEL,
-    TXT_DEST_LABEL_ALT,
-    TXT_BROWSE,
-    TXT_AGREE,
-    TXT_DISAGREE,
-    TXT_WELCOME,
-    TXT_WELCOME_HINT,
-    TXT_DEST_PROMPT,
-    TXT_DEST_HINT,
-    TXT_READY,
-    TXT_READY_HINT,
-    TXT_WORKING,
-    TXT_DONE,
-    TXT_KEY_PROMPT,
-    TXT_KEY_HINT,
-    TXT_INSTALL_WELCOME_FORMAT,
-    TXT_INSTALL_DEST_PROMPT,
-    TXT_INSTALL_READY,
-    TXT_INSTALL_WORKING,
-    TXT_INSTALL_DONE,
-    TXT_PASSWORD_OPTION,
-    TXT_KEYFILE_OPTION,
-    TXT_EXTRACT_FAILED,
-    TXT_NOTICE_CAPTION,
-    TXT_CONFIRM_ABORT,
-    TXT_OUTPUT_FILE,
-    TXT_ALREADY_EXISTS,
-    TXT_OVERWRITE_QUESTION,
-    TXT_CREATE_FOLDER_QUESTION,
-    TXT_KEYFILE_MISSING,
-    TXT_KEYFILE_INVALID,
-    TXT_PATH_MISSING,
-    TXT_PATH_INVALID,
-    TXT_ERROR_CAPTION,
-    TXT_CANNOT_OPEN,
-    TXT_READ_ERROR,
-    TXT_WRITE_ERROR,
-    TXT_FILE_NOT_FOUND,
-    TXT_CRC_ERROR,
-    TXT_FILE_CORRUPT,
-    TXT_UNRECOGNISED_FORMAT,
-    TXT_CANNOT_CREATE_FOLDER,
-    TXT_ARCHIVE_ENCIPHERED,
-    TXT_WRONG_KEY,
-    TXT_UNRECOGNISED_VERSION,
-    TXT_UNRECOGNISED_ARCHIVE,
-    TXT_ARCHIVE_DAMAGED,
-    kSfxTextCount
+#define KVX_TEXT_SLOT_ENUMERATOR(name, english, comment) name,
+    KVX_TEXT_SLOTS(KVX_TEXT_SLOT_ENUMERATOR)
+#undef KVX_TEXT_SLOT_ENUMERATOR
+        kSfxTextCount
 };
+
+// The stored table holds exactly 55 texts, and each keeps its place: a slot
+// added, dropped or moved in the list would change the stored format.
+static_assert(kSfxTextCount == 55, "the stored text table holds 55 texts");
+static_assert(TXT_BACK == 4 && TXT_INSTALL_WELCOME_FORMAT == 23 && TXT_ERROR_CAPTION == 41 && TXT_ARCHIVE_DAMAGED == 54,
+              "text slots keep their stored places");
 
 struct SfxTextTable {
     std::string slots[kSfxTextCount];

@@ -50,13 +50,13 @@ std::string unixPaths(const std::string& output)
     return out + output.substr(at);
 }
 
-std::string windowsCommandLine(const std::vector<std::string>& arguments)
+std::string windowsCommandLine(const std::vector<std::string>& arguments, bool translate)
 {
     const char* loader = std::getenv("KVX_WINE64");
     std::string command = shellQuote(loader ? loader : "KVX_WINE64-not-set");
     command.append(1, ' ').append(shellQuote(windowsPath(KVX_WINDOWS_TOOL)));
     for (const auto& a : arguments)
-        command.append(1, ' ').append(shellQuote(windowsPath(a)));
+        command.append(1, ' ').append(shellQuote(translate ? windowsPath(a) : a));
     return command;
 }
 #endif
@@ -89,9 +89,18 @@ CommandResult run(const std::string& commandLine)
 CommandResult runKvx(const std::vector<std::string>& arguments)
 {
 #ifdef KVX_WINDOWS_TOOL
-    CommandResult result = run(windowsCommandLine(arguments));
+    CommandResult result = run(windowsCommandLine(arguments, true));
     result.output = unixPaths(result.output);
     return result;
+#else
+    return run(nativeCommandLine(arguments));
+#endif
+}
+
+CommandResult runKvxVerbatim(const std::vector<std::string>& arguments)
+{
+#ifdef KVX_WINDOWS_TOOL
+    return run(windowsCommandLine(arguments, false));
 #else
     return run(nativeCommandLine(arguments));
 #endif

@@ -14,6 +14,10 @@ struct CommandResult {
 // Arguments are quoted for the shell; KVX_BINARY names the program.
 CommandResult runKvx(const std::vector<std::string>& arguments);
 
+// As runKvx, but kvx.exe is handed the arguments exactly as written (no
+// Z: form for Unix paths): for cases about the forms of paths themselves.
+CommandResult runKvxVerbatim(const std::vector<std::string>& arguments);
+
 // The native build, also where runKvx drives kvx.exe: to compare the two.
 CommandResult runNativeKvx(const std::vector<std::string>& arguments);
 

@@ -135,19 +135,34 @@ TEST(KvxIdentity, NoVersionTableMeansNoVersionPrinted)
 
 TEST(KvxIdentity, IconComesFromTheConfigurationOrTheOption)
 {
-    IdentityPack pack;
-    fs::create_directories(pack.work.path() + "/art");
-    writeFile(pack.work.path() + "/art/user.ico", iconFile(kUserIcon));
-    // Relative to the configuration file, not to where kvx runs.
-    CommandResult packed = pack.pack("[package]\nicon = \"art/user.ico\"\n");
-    ASSERT_EQ(packed.exitCode, 0) << packed.output;
-    EXPECT_TRUE(sameImages(pack.packedIcon(), kUserIcon));
+    // Names outside ASCII too: they reach the system as UTF-16, whatever its code page.
+    const struct {
+        const char* folder;
+        const char* icon;
+        const char* other;
+    } cases[] = {
+        {"art", "user.ico", "other.ico"},
+        {"Bilder \xC3\xA4", "Symbol \xE2\x82\xAC.ico", "\xE5\x9B\xB3.ico"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        IdentityPack pack;
+        fs::create_directories(pack.work.path() + "/" + c.folder);
+        const std::string named = std::string(c.folder) + "/" + c.icon;
+        writeFile(pack.work.path() + "/" + named, iconFile(kUserIcon));
+        // Relative to the configuration file, not to where kvx runs.
+        const std::string config = "[package]\nicon = \"" + named + "\"\n";
+        CommandResult packed = pack.pack(config);
+        ASSERT_EQ(packed.exitCode, 0) << packed.output;
+        EXPECT_TRUE(sameImages(pack.packedIcon(), kUserIcon));
 
-    const std::vector<IconImage> other = {kUserIcon[1]};
-    writeFile(pack.work.path() + "/other.ico", iconFile(other));
-    packed = pack.pack("[package]\nicon = \"art/user.ico\"\n", {"--icon", pack.work.path() + "/other.ico"});
-    ASSERT_EQ(packed.exitCode, 0) << packed.output;
-    EXPECT_TRUE(sameImages(pack.packedIcon(), other)) << "--icon wins over the configuration";
+        const std::vector<IconImage> other = {kUserIcon[1]};
+        const std::string otherPath = pack.work.path() + "/" + c.other;
+        writeFile(otherPath, iconFile(other));
+        packed = pack.pack(config, {"--icon", otherPath});
+        ASSERT_EQ(packed.exitCode, 0) << packed.output;
+        EXPECT_TRUE(sameImages(pack.packedIcon(), other)) << "--icon wins over the configuration";
+    }
 }
 
 TEST(KvxIdentity, BadIconsAndVersionsAreRefusedWithoutOutput)

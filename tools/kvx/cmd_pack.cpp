@@ -21,22 +21,24 @@
 #include "progress_bar.h"
 #include "source_tree.h"
 #include "utf8_path.h"
+#include "whole_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> readWholeFile(const std::string& path, const char* what)
+std::vector<uint8_t> readInput(const std::string& path, const char* what)
 {
-    HvlFileStream file;
-    if (!file.open(path, HvlFileStream::kReadDiskFile)) throw CommandError(path + ": cannot open the " + what);
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    uint32_t n;
-    while ((n = file.read(chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    // A short read and an error look alike: the size decides.
-    if (bytes.size() != file.fileSize()) throw CommandError(path + ": cannot read the " + what);
-    return bytes;
+    switch (readWholeFile(path, bytes)) {
+        case WholeFileRead::Done:
+            return bytes;
+        case WholeFileRead::CannotOpen:
+            throw CommandError(path + ": cannot open the " + what);
+        case WholeFileRead::CannotRead:
+            break;
+    }
+    throw CommandError(path + ": cannot read the " + what);
 }
 
 // The stub is kvxsfx.exe beside kvx unless told otherwise.
@@ -51,7 +53,7 @@ std::vector<uint8_t> loadStub(const PackCommand& command)
         if (!fs::exists(pathFromUtf8(path), ec))
             throw CommandError(path + ": stub not found; give --stub FILE or --no-stub");
     }
-    std::vector<uint8_t> stub = readWholeFile(path, "stub");
+    std::vector<uint8_t> stub = readInput(path, "stub");
     if (stub.empty()) throw CommandError(path + ": the stub is empty");
     return stub;
 }
@@ -75,7 +77,7 @@ std::vector<uint8_t> giveIdentity(std::vector<uint8_t> stub, const PackCommand& 
     if (stub.empty()) throw CommandError("an icon or version information needs a stub; leave out --no-stub");
     if (!icon.empty()) {
         try {
-            identity.icon = parseIconFile(readWholeFile(icon, "icon"));
+            identity.icon = parseIconFile(readInput(icon, "icon"));
         } catch (const PackError& e) {
             throw CommandError(icon + ": " + e.what());
         }
@@ -91,7 +93,7 @@ std::vector<uint8_t> giveIdentity(std::vector<uint8_t> stub, const PackCommand& 
 std::string derivePassword(const KeyOptions& key)
 {
     if (key.hasPassword) return key.password;
-    std::vector<uint8_t> bytes = readWholeFile(key.keyFile, "key file");
+    std::vector<uint8_t> bytes = readInput(key.keyFile, "key file");
     Sha512 digest;
     for (size_t at = 0; at < bytes.size(); at += 65536)
         digest.update(bytes.data() + at, static_cast<uint32_t>(std::min<size_t>(65536, bytes.size() - at)));

@@ -1,5 +1,4 @@
 // list, test, extract and info: the reading side of kvx.
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
@@ -132,10 +131,9 @@ void runExtract(const ReadCommand& command)
     session.loadCatalogue();
 #ifdef _WIN32
     // The platform layer goes through the long-path form (std::filesystem
-    // would stop at 260 characters) and splits at backslashes only.
-    std::string folder = command.destination;
-    std::replace(folder.begin(), folder.end(), '/', '\\');
-    if (!createFolderTree(folder)) throw CommandError(command.destination + ": cannot create the destination");
+    // would stop at 260 characters).
+    if (!createFolderTree(command.destination))
+        throw CommandError(command.destination + ": cannot create the destination");
 #else
     std::error_code ec;
     std::filesystem::create_directories(pathFromUtf8(command.destination), ec);

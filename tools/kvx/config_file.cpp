@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -12,6 +10,7 @@
 
 #include "pack/default_texts.h"
 #include "utf8_path.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -37,64 +36,13 @@ const InfoKey behaviourKeys[] = {
     {"run_program", &SfxInfo::runProgram, "After unpacking, start texts.program."},
 };
 
-const char* const textHints[kSfxTextCount] = {
-    "Product name, put in place of %s in install_welcome_format.",
-    "Folder offered for unpacking; <PROGRAM_FILES> stands for the Program Files folder.\n"
-    "# Empty means the folder the self-extractor itself is in.",
-    "Document opened after unpacking when behaviour.open_document is true; relative to the folder.",
-    "Command line started in the folder after unpacking when behaviour.run_program is true.",
-    "Caption of the Back button.",
-    "Caption of the Next button.",
-    "Caption of the Cancel button.",
-    "Caption of the Finish button.",
-    "Label of the folder field.",
-    "Label of the folder field with install wording.",
-    "Caption of the Browse buttons.",
-    "Stored, not shown.",
-    "Stored, not shown.",
-    "Welcome page, first text.",
-    "Welcome page, second text.",
-    "Folder page, first text.",
-    "Folder page, second text.",
-    "Ready page, first text.",
-    "Ready page, second text.",
-    "Shown while unpacking.",
-    "Shown when unpacking has finished.",
-    "Password page, first text.",
-    "Password page, second text.",
-    "Welcome text with install wording: %s becomes product_name, %% gives %.",
-    "Folder page, first text, with install wording.",
-    "Ready page, first text, with install wording.",
-    "Shown while unpacking, with install wording.",
-    "Shown when unpacking has finished, with install wording.",
-    "Caption of the password choice.",
-    "Caption of the key file choice.",
-    "Message after a failed unpack.",
-    "Title of notices and questions.",
-    "Question when the window is closed during unpacking.",
-    "Stored, not shown.",
-    "Stored, not shown.",
-    "Stored, not shown.",
-    "Question whether to create a missing folder.",
-    "Message when the key file cannot be used; its path follows on the next line.",
-    "Message when no key file was chosen.",
-    "Message when the folder does not exist; the folder follows on the next line.",
-    "Message when no folder was entered.",
-    "Title of error messages.",
-    "Message when a file cannot be opened.",
-    "Message when the packed data cannot be read; details follow on the next line.",
-    "Message when a file cannot be written; its path follows on the next line.",
-    "Stored, not shown.",
-    "Message when an unpacked file fails its check; its path follows on the next line.",
-    "Stored, not shown.",
-    "Stored, not shown.",
-    "Message when a folder cannot be created; the folder follows on the next line.",
-    "Message when the packed files need a password.",
-    "Message when the password or key file is wrong.",
-    "Message when the packed data needs a newer version of this program.",
-    "Message when the packed data is not recognised.",
-    "Message when the packed data is damaged.",
+// The comment written above each text's key.
+const char* const textHints[] = {
+#define KVX_TEXT_SLOT_COMMENT(name, english, comment) comment,
+    KVX_TEXT_SLOTS(KVX_TEXT_SLOT_COMMENT)
+#undef KVX_TEXT_SLOT_COMMENT
 };
+static_assert(std::size(textHints) == kSfxTextCount);
 
 // Problems found while reading, reported together in line order.
 class Problems {
@@ -429,16 +377,16 @@ bool parseConfigText(const std::string& text, const std::string& sourceName, Sfx
 
 bool readConfigFile(const std::string& path, SfxSettings& settings, PackageConfig& package, std::string& error)
 {
-    std::ifstream file(pathFromUtf8(path), std::ios::binary);
-    std::ostringstream content;
-    if (file) content << file.rdbuf();
-    if (!file || file.bad()) {
+    std::vector<uint8_t> bytes;
+    if (readWholeFile(path, bytes) != WholeFileRead::Done) {
         error = "cannot read the settings file '" + path + "'";
         return false;
     }
-    if (!parseConfigText(content.str(), path, settings, package, error)) return false;
-    // The icon lies beside the file that names it, wherever kvx runs.
-    if (!package.icon.empty()) package.icon = (std::filesystem::path(path).parent_path() / package.icon).string();
+    if (!parseConfigText(std::string(bytes.begin(), bytes.end()), path, settings, package, error)) return false;
+    // The icon lies beside the file that names it, wherever kvx runs. The
+    // names are UTF-8 whatever the system's code page.
+    if (!package.icon.empty())
+        package.icon = utf8FromPath(pathFromUtf8(path).parent_path() / pathFromUtf8(package.icon));
     return true;
 }
 
@@ -469,9 +417,7 @@ bool writeConfigFile(const std::string& path, const SfxSettings& settings, std::
 {
     std::string text;
     if (!emitConfigText(settings, text, error)) return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file || !file.flush()) {
+    if (!writeWholeFile(path, text)) {
         error = "cannot write the settings file '" + path + "'";
         return false;
     }

@@ -32,6 +32,10 @@ int kvxMain(int argc, char** argv)
 {
     CLI::App app{"kvx - self-extracting archives for 32-bit Windows"};
     app.require_subcommand(1);
+    // Options are written alike on every system, so that on Windows too an
+    // argument that starts with a slash is a path (set before the commands,
+    // which inherit it).
+    app.allow_windows_style_options(false);
     app.set_help_all_flag("--help-all", "help for every command");
 
     PackCommand pack;

@@ -48,6 +48,22 @@ TEST_F(BaseFolderTest, BaseWithoutDriveGivesRootRelativePathsUnchanged)
     EXPECT_EQ(makeAbsolute("x"), "\\srv\\app\\x");
 }
 
+// A slash separates as a backslash does, on every system: a path typed
+// with either, or both, means the same.
+TEST_F(BaseFolderTest, SlashesSeparateLikeBackslashes)
+{
+    setBaseFolder("D:\\app");
+    EXPECT_EQ(makeAbsolute("/x/y"), "D:/x/y");
+    EXPECT_EQ(makeAbsolute("//server/share/f"), "//server/share/f");
+    EXPECT_EQ(makeAbsolute("\\/server\\share"), "\\/server\\share");
+    EXPECT_EQ(makeAbsolute("sub/a.txt"), "D:\\app\\sub/a.txt");
+    setBaseFolder("D:\\app/");
+    EXPECT_EQ(makeAbsolute("a.txt"), "D:\\app/a.txt");
+    EXPECT_EQ(joinPath("C:/dir/", "a.txt"), "C:/dir/a.txt");
+    EXPECT_EQ(directoryOf("C:/dir\\sub/file"), "C:/dir\\sub");
+    EXPECT_EQ(directoryOf("C:/file"), "C:\\");
+}
+
 TEST(HexString, LowerCaseDigitsTwoPerByte)
 {
     EXPECT_EQ(hexString(std::string("abc")), "616263");
