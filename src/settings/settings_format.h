@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "extractor/text_slots.h"
+#include "settings/text_slots.h"
 
 class HvlStream;
 

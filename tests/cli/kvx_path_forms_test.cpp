@@ -9,7 +9,7 @@
 
 #include "cli/cli_runner.h"
 #include "cli/tree_compare.h"
-#include "pack/stub_image_fixture.h"
+#include "unit/pack/stub_image_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
