@@ -126,7 +126,7 @@ void BlockPipeline::release()
     plannedWorkers = 0;
 }
 
-void BlockPipeline::begin(HvlStream& archive, const std::string* key, BlockDecoder& inlineDecoder, bool ahead)
+void BlockPipeline::begin(HvlStream& archive, const HvlText* key, BlockDecoder& inlineDecoder, bool ahead)
 {
     end();
     stream = &archive;

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
+#include "core/text.h"
 
 #include "archive/read_failure.h"
 #include "codec/block_decoder.h"
@@ -59,7 +59,7 @@ public:
     // plain archive. `inlineDecoder` decodes on the consumer's thread; with
     // `ahead` false it decodes every block, one at a time as it is asked for
     // (a short walk such as a catalogue table, not worth starting threads).
-    void begin(HvlStream& archive, const std::string* password, BlockDecoder& inlineDecoder, bool ahead = true);
+    void begin(HvlStream& archive, const HvlText* password, BlockDecoder& inlineDecoder, bool ahead = true);
     // The next decoded block in stream order; `size` may be 0. Throws for the
     // first failure: ReaderFailure, or std::bad_alloc when a decoder had no
     // memory.
@@ -89,7 +89,7 @@ private:
 
     // The walk.
     HvlStream* stream = nullptr;
-    const std::string* password = nullptr;
+    const HvlText* password = nullptr;
     BlockDecoder* consumerDecoder = nullptr;
     bool started = false;
     bool decodeAhead = true;

@@ -31,11 +31,11 @@ bool HvlKVXAFile::readArchiveHeader(HvlFileStream& archive, uint8_t header[kvxa:
     attachRoot(root, archive);
     HvlSChunk* chunk = findInfoChild(root, "IARC");
     if (!archive.seek(chunk->bodyOffset())) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
-    if (chunk->bodySize() != kvxa::kArchiveHeaderSize) return fail(ReadFailure::kHeaderSizeWrong, std::string());
+    if (chunk->bodySize() != kvxa::kArchiveHeaderSize) return fail(ReadFailure::kHeaderSizeWrong, HvlText());
     if (archive.read(header, kvxa::kArchiveHeaderSize) != kvxa::kArchiveHeaderSize)
         throw ReaderFailure{ReadFailure::kArchiveUnreadable};
     if (crc.compute(header, kvxa::kArchiveHeaderSize) != chunk->bodyCrc())
-        return fail(ReadFailure::kHeaderCrcWrong, std::string());
+        return fail(ReadFailure::kHeaderCrcWrong, HvlText());
     return true;
 }
 
@@ -116,17 +116,17 @@ bool HvlKVXAFile::loadCatalogue(HvlFileStream& archive)
         if (!readArchiveHeader(archive, bytes)) return false;
         ArchiveHeader header{bytes};
         const bool archiveEnciphered = (header.flags() & kvxa::kFlagEnciphered) != 0;
-        if (!enciphered && archiveEnciphered) return fail(ReadFailure::kPasswordNeeded, std::string());
+        if (!enciphered && archiveEnciphered) return fail(ReadFailure::kPasswordNeeded, HvlText());
         enciphered = archiveEnciphered;
         if (enciphered) {
             PasswordCipher cipher;
             cipher.setPassword(0, password);
             cipher.decrypt(bytes + kvxa::kEncipheredHeaderStart,
                            kvxa::kArchiveHeaderSize - kvxa::kEncipheredHeaderStart);
-            if (header.passwordCheck() != 0) return fail(ReadFailure::kPasswordWrong, std::string());
+            if (header.passwordCheck() != 0) return fail(ReadFailure::kPasswordWrong, HvlText());
         }
         archiveVersion = header.version();
-        if (archiveVersion > kvxa::kCurrentVersion) return fail(ReadFailure::kVersionTooNew, std::string());
+        if (archiveVersion > kvxa::kCurrentVersion) return fail(ReadFailure::kVersionTooNew, HvlText());
         if (!catalogueSizesFit(header)) throw ReaderFailure{ReadFailure::kCatalogueSizesInvalid};
         catalogueEntries = header.entryCount();
         totalSize = header.totalSize();

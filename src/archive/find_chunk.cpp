@@ -7,7 +7,7 @@
 #include "core/chunk.h"
 #include "platform/file_stream.h"
 
-int64_t HvlKVXAFile::findChunkInFile(HvlFileStream& file, const std::string& tag)
+int64_t HvlKVXAFile::findChunkInFile(HvlFileStream& file, const HvlText& tag)
 {
     const uint64_t scanLimit = 0x100000;
     if (!file.isOpen()) {

@@ -7,7 +7,7 @@
 
 // Any ordinary file on disk will do; pipes, devices and FIFOs are refused,
 // so that nobody on the other end can stall the reader or act as us.
-bool HvlKVXAFile::digestInto(const std::string& path, Sha512& digest)
+bool HvlKVXAFile::digestInto(const HvlText& path, Sha512& digest)
 {
     HvlFileStream file;
     if (!file.open(path, HvlFileStream::kReadDiskFile)) return fail(ReadFailure::kKeyFileNotOpen, path);
@@ -24,7 +24,7 @@ bool HvlKVXAFile::digestInto(const std::string& path, Sha512& digest)
     return true;
 }
 
-bool HvlKVXAFile::keyFilePassword(const std::string& path, std::string& text)
+bool HvlKVXAFile::keyFilePassword(const HvlText& path, HvlText& text)
 {
     Sha512 digest;
     if (!digestInto(path, digest)) return false;

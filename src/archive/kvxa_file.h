@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
+#include "core/text.h"
+#include "core/array.h"
 
 #include "archive/archive_format.h"
 #include "archive/block_pipeline.h"
@@ -30,7 +30,7 @@ public:
     // (bytes handed out, their total, reader) -> ignored.
     using ProgressCallback = int (*)(uint64_t done, uint64_t total, HvlKVXAFile* reader);
     // (code, argument, reader) -> the answer to a question, else ignored.
-    using MessageCallback = int (*)(uint32_t code, const std::string& argument, HvlKVXAFile* reader);
+    using MessageCallback = int (*)(uint32_t code, const HvlText& argument, HvlKVXAFile* reader);
 
     // A block's stored image and its decoded length must each fit this.
     static constexpr uint32_t kBlockBufferSize = BlockPipeline::kBlockBufferSize;
@@ -42,7 +42,7 @@ public:
     HvlKVXAFile& operator=(const HvlKVXAFile&) = delete;
 
     int progress(uint64_t done, uint64_t total);
-    int message(uint32_t code, const std::string& argument);
+    int message(uint32_t code, const HvlText& argument);
     bool passwordFromKeyFile();
     bool extractAll(HvlFileStream& archive);
     ~HvlKVXAFile();
@@ -55,29 +55,29 @@ public:
     void setProgressCallback(ProgressCallback callback);
     void setMessageCallback(MessageCallback callback);
     // The name of the archive's file in messages.
-    void setArchivePath(const std::string& path);
+    void setArchivePath(const HvlText& path);
     // The archive is read through `file`, opened by the caller and kept open
     // while the reader uses it; every operation seeks before it reads.
     void setArchiveFile(HvlFileStream& file);
     void setEnciphered(bool on);
-    void setPassword(const std::string& text);
+    void setPassword(const HvlText& text);
     void setUseKeyFile(bool on);
-    void setKeyFilePath(const std::string& path);
+    void setKeyFilePath(const HvlText& path);
     // Threads that decode blocks; 0 (the default) means one per logical
     // processor, 1 decodes on the calling thread alone. Capped so that the
     // decoding memory stays within the process's budget.
     void setDecodingThreads(uint32_t threads);
     // Offset of the first valid chunk header with `tag` in the file's first
     // MiB; -1 when there is none; 0 also when the file cannot be read.
-    int64_t findChunkInFile(HvlFileStream& file, const std::string& tag);
+    int64_t findChunkInFile(HvlFileStream& file, const HvlText& tag);
     void setPayloadOffset(uint64_t offset);
-    void setDestination(const std::string& folder);
+    void setDestination(const HvlText& folder);
     bool readEncipheredFlag(bool& enciphered);
     bool extract();
     bool openCatalogue();
     bool loadCatalogue(HvlFileStream& archive);
     uint64_t entryCount();
-    std::string entryName(uint32_t index);
+    HvlText entryName(uint32_t index);
     uint32_t entryAttributes(uint32_t index);
     uint64_t entryTime(uint32_t index);
     uint64_t entrySize(uint32_t index);
@@ -91,7 +91,7 @@ public:
     // The password a key file stands for: its SHA-512 digest as lowercase
     // hexadecimal text. Reports and fails like passwordFromKeyFile, so a
     // caller can digest a key file once and pass the text as the password.
-    bool keyFilePassword(const std::string& path, std::string& text);
+    bool keyFilePassword(const HvlText& path, HvlText& text);
     // Whether the loaded catalogue belongs to an enciphered archive.
     bool catalogueEnciphered() const { return enciphered; }
 
@@ -108,7 +108,7 @@ private:
                            BlockDecoder* decoder);
 
     // Reports the failure with its message code; always false.
-    bool fail(ReadFailure reason, const std::string& argument);
+    bool fail(ReadFailure reason, const HvlText& argument);
     // Runs `step`; a ReaderFailure or a chunk error it throws is reported
     // (naming the archive) and gives false.
     template <class Step>
@@ -122,12 +122,12 @@ private:
     void parseNames(const uint8_t* table, uint64_t size);
     void parseEntries(const uint8_t* table, uint64_t size);
     void dropCatalogue();
-    bool digestInto(const std::string& path, Sha512& digest);
+    bool digestInto(const HvlText& path, Sha512& digest);
     bool ensureCatalogue() { return catalogueLoaded || openCatalogue(); }
     bool checkEntryNames();
     bool extractEntry(HvlFileStream& archive, size_t index);
-    bool prepareFolder(const std::string& relative);
-    bool extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path,
+    bool prepareFolder(const HvlText& relative);
+    bool extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const HvlText& path,
                      uint32_t oldAttributes);
     bool walkContents(HvlFileStream& archive, bool write);
     // Starts the block walk at the stream's position, decoded ahead on the
@@ -142,25 +142,25 @@ private:
     bool testEntry(HvlFileStream& archive, size_t index);
 
     bool enciphered = false;
-    std::string password;
+    HvlText password;
     bool useKeyFile = false;
     uint64_t payloadOffset = 0;
     uint32_t archiveVersion = 0;
-    std::string archivePath;
-    std::string keyFilePath;
-    std::string destination;
+    HvlText archivePath;
+    HvlText keyFilePath;
+    HvlText destination;
     // Folder (relative to the destination) whose every component the walk
     // has already checked or made, whether the walk made it, and whether the
     // destination itself stands.
-    std::string readyFolder;
+    HvlText readyFolder;
     bool readyFolderIsNew = false;
     bool destinationReady = false;
     uint64_t catalogueEntries = 0;
     HvlFileStream* archiveFile = nullptr;  // borrowed
     bool catalogueLoaded = false;
     uint64_t totalSize = 0;
-    std::vector<std::string> names;
-    std::vector<kvxa::EntryRecord> entries;
+    HvlArray<HvlText> names;
+    HvlArray<kvxa::EntryRecord> entries;
     uint32_t decodingThreads = 0;
     uint32_t allocatedThreads = 0;
     BlockPipeline pipeline;
@@ -186,7 +186,7 @@ bool HvlKVXAFile::guarded(Step&& step)
         return step();
     } catch (const ReaderFailure& failure) {
         return fail(failure.reason,
-                    failure.reason == ReadFailure::kOutputWriteFailed ? std::string() : archivePath);
+                    failure.reason == ReadFailure::kOutputWriteFailed ? HvlText() : archivePath);
     } catch (const HvlSChunkError&) {
         return fail(ReadFailure::kChunkTreeDamaged, archivePath);
     }

@@ -74,9 +74,9 @@ HvlSChunk::HvlSChunk() : header(HvlSChunkHeader::defaults()) {}
 
 HvlSChunk::~HvlSChunk() = default;
 
-std::string HvlSChunk::tag() const
+HvlText HvlSChunk::tag() const
 {
-    return std::string(reinterpret_cast<const char*>(header.tag), 4);
+    return HvlText(reinterpret_cast<const char*>(header.tag), 4);
 }
 
 bool HvlSChunk::setHeader(const uint8_t bytes[32])
@@ -103,7 +103,7 @@ bool HvlSChunk::attach(HvlStream* s, uint64_t offset, uint64_t extent)
     return true;
 }
 
-bool HvlSChunk::addChild(const std::string& childTag)
+bool HvlSChunk::addChild(const HvlText& childTag)
 {
     uint64_t pos = bodyOffset();
     for (const auto& child : children) {
@@ -143,7 +143,7 @@ bool HvlSChunk::writeHeader()
     return stream->write(bytes, 32) == 32;
 }
 
-HvlSChunk* HvlSChunk::findChild(const std::string& wanted)
+HvlSChunk* HvlSChunk::findChild(const HvlText& wanted)
 {
     for (const auto& child : children)
         if (child->tag() == wanted) return child.get();
@@ -203,7 +203,7 @@ void HvlSChunk::setBodySize(uint64_t size)
     if (!header.paddedBodySize(padded)) padded = size;
 }
 
-HvlSChunk* HvlSChunk::addLeaf(const std::string& childTag, const uint8_t* data, uint64_t size)
+HvlSChunk* HvlSChunk::addLeaf(const HvlText& childTag, const uint8_t* data, uint64_t size)
 {
     // One write per piece, so a body must fit a single 32-bit count.
     if (size >> 32 || !addChild(childTag)) return nullptr;

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 #include <utility>
 
 class HvlException {
 public:
-    HvlException(uint32_t errorKind = 0, uint32_t errorCode = 0, std::string errorText = std::string())
+    HvlException(uint32_t errorKind = 0, uint32_t errorCode = 0, HvlText errorText = HvlText())
         : kind(errorKind), code(errorCode), text(std::move(errorText))
     {
     }
@@ -15,7 +15,7 @@ public:
 
     uint32_t kind;
     uint32_t code;
-    std::string text;
+    HvlText text;
 };
 
 // Thrown by the chunk container; deliberately not an HvlException.

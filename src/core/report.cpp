@@ -25,7 +25,7 @@ const ErrorName errorNames[] = {
     {0, "UnknownError"},
 };
 
-void systemReportBox(const std::string& body, const std::string& caption)
+void systemReportBox(const HvlText& body, const HvlText& caption)
 {
 #ifdef _WIN32
     MessageBoxA(nullptr, body.c_str(), caption.c_str(), MB_OK);
@@ -37,7 +37,7 @@ void systemReportBox(const std::string& body, const std::string& caption)
 struct ReportState {
     HvlLock lock;
     uint32_t mode = 0;
-    HvlReportRecord last{0, 0, std::string()};
+    HvlReportRecord last{0, 0, HvlText()};
     ReportBoxFunction showBox = systemReportBox;
 };
 
@@ -58,17 +58,17 @@ const char* libraryErrorName(uint32_t code)
     return entry->name;
 }
 
-std::string reportCaption(uint32_t kind) { return kind != 0 ? "UnknownType" : "HVLibrary  "; }
+HvlText reportCaption(uint32_t kind) { return kind != 0 ? "UnknownType" : "HVLibrary  "; }
 
-std::string reportCodeText(uint32_t kind, uint32_t code)
+HvlText reportCodeText(uint32_t kind, uint32_t code)
 {
     if (kind == 0) return libraryErrorName(code);
     char text[32];
     int n = std::snprintf(text, sizeof text, "%10d(0x%08x)", static_cast<int>(code), static_cast<unsigned>(code));
-    return n > 0 ? std::string(text) : std::string();
+    return n > 0 ? HvlText(text) : HvlText();
 }
 
-int report(uint32_t kind, uint32_t code, const std::string& text)
+int report(uint32_t kind, uint32_t code, const HvlText& text)
 {
     uint32_t mode;
     ReportBoxFunction showBox;

@@ -61,7 +61,7 @@ void reportEscapedException()
         report(error.kind, error.code, error.text);
     } catch (...) {
         setReportMode(kReportShowBox);
-        report(0, kHvlErrUnknownException, std::string());
+        report(0, kHvlErrUnknownException, HvlText());
     }
 }
 
@@ -90,7 +90,7 @@ int recordProgress(uint64_t done, uint64_t total, HvlKVXAFile*)
     return 1;
 }
 
-int showMessage(uint32_t code, const std::string& argument, HvlKVXAFile*)
+int showMessage(uint32_t code, const HvlText& argument, HvlKVXAFile*)
 {
     ReaderMessageText shown;
     if (!describeReaderMessage(code, argument, sfxSettings.texts, shown)) return 0;

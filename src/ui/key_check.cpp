@@ -1,7 +1,7 @@
 #include "ui/key_check.h"
 
 #include <memory>
-#include <string>
+#include "core/text.h"
 
 #include "archive/kvxa_file.h"
 #include "extractor/driver_state.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-int messageWhileWindowLives(uint32_t code, const std::string& argument, HvlKVXAFile* reader)
+int messageWhileWindowLives(uint32_t code, const HvlText& argument, HvlKVXAFile* reader)
 {
     if (!IsWindow(mainWindow.handle())) return 0;
     return showMessage(code, argument, reader);

@@ -1,7 +1,7 @@
 #include "ui/window_registry.h"
 
 #include <exception>
-#include <vector>
+#include "core/array.h"
 
 #include "platform/lock.h"
 #include "ui/window.h"
@@ -16,10 +16,10 @@ struct RegistryEntry {
 struct FrameworkState {
     HvlLock creationLock;
     HvlLock registryLock;
-    std::vector<RegistryEntry> registry;
+    HvlArray<RegistryEntry> registry;
     // Rebuilt from the registry by every message; walked without the lock
     // held across the handler calls.
-    std::vector<RegistryEntry> dispatchCopy;
+    HvlArray<RegistryEntry> dispatchCopy;
     HvlWindow* underCreation = nullptr;
     std::exception_ptr pending;
 };
@@ -86,7 +86,7 @@ void removeAll(HvlWindow* window)
     FrameworkState& s = state();
     HvlLockGuard guard(s.registryLock);
     if (s.registry.empty()) return;
-    std::vector<RegistryEntry> kept;
+    HvlArray<RegistryEntry> kept;
     for (const RegistryEntry& e : s.registry)
         if (e.window != window) kept.push_back(e);
     s.registry.swap(kept);

@@ -16,7 +16,7 @@ struct ShownBox {
 };
 std::vector<ShownBox> shownBoxes;
 
-void recordBox(const std::string& body, const std::string& caption) { shownBoxes.push_back({body, caption}); }
+void recordBox(const HvlText& body, const HvlText& caption) { shownBoxes.push_back({body, caption}); }
 
 class ReportTest : public ::testing::Test {
 protected:
