@@ -60,10 +60,10 @@ public:
     // `ahead` false it decodes every block, one at a time as it is asked for
     // (a short walk such as a catalogue table, not worth starting threads).
     void begin(HvlStream& archive, const HvlText* password, BlockDecoder& inlineDecoder, bool ahead = true);
-    // The next decoded block in stream order; `size` may be 0. Throws for the
-    // first failure: ReaderFailure, or std::bad_alloc when a decoder had no
-    // memory.
-    const uint8_t* next(uint32_t& size);
+    // The next decoded block in stream order; `size` may be 0. Null at the
+    // first failure, which `failure` then names (a decoder short of memory
+    // as kBuffersUnavailable), and again at every later call of the walk.
+    const uint8_t* next(uint32_t& size, ReaderFailure& failure);
     // Ends the walk: stops and joins the workers. Safe to call twice.
     void end();
 
@@ -79,7 +79,6 @@ private:
     void waitUntilDecoded(const Slot& slot);
     static void workerMain(void* worker);
     static int workerHook(uint32_t, uint32_t, uint32_t, uint32_t, BlockDecoder* decoder);
-    [[noreturn]] static void raise(const Slot& slot);
 
     std::unique_ptr<Slot[]> slots;
     uint32_t slotCount = 0;
@@ -103,7 +102,7 @@ private:
     std::atomic<bool> stopping{false};
 };
 
-// Ends the pipeline's walk when it goes out of scope, also on an exception.
+// Ends the pipeline's walk when it goes out of scope, however the walk ends.
 class BlockWalkEnd {
 public:
     explicit BlockWalkEnd(BlockPipeline& walked) : pipeline(walked) {}

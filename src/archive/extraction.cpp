@@ -84,7 +84,7 @@ bool HvlKVXAFile::test()
 bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
 {
     return guarded([&] {
-        if (!archive.seek(payloadOffset)) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
+        if (!archive.seek(payloadOffset)) return stop(ReadFailure::kArchiveUnreadable);
         if (!catalogueLoaded && !loadCatalogue(archive)) return false;
         if (!checkEntryNames()) return false;
         progressTotal = totalSize;
@@ -93,12 +93,14 @@ bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
         progressShown = 0;
 
         HvlSChunk root;
-        attachRoot(root, archive);
-        HvlSChunk* data = root.findChild("KVXA")->findChild("DATA");
-        if (!archive.seek(data->bodyOffset())) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
+        if (!attachRoot(root, archive)) return false;
+        HvlSChunk* tree = root.findChild("KVXA");
+        HvlSChunk* data = tree ? tree->findChild("DATA") : nullptr;
+        if (!data) return stop(ReadFailure::kChunkTreeDamaged);
+        if (!archive.seek(data->bodyOffset())) return stop(ReadFailure::kArchiveUnreadable);
         readyFolder.clear();
         destinationReady = false;
-        startWalk(archive, true);
+        if (!startWalk(archive, true)) return false;
         BlockWalkEnd walkEnd(pipeline);
         for (size_t i = 0; i < entries.size(); ++i)
             if (!(write ? extractEntry(archive, i) : testEntry(archive, i))) return false;
@@ -111,7 +113,7 @@ bool HvlKVXAFile::testEntry(HvlFileStream& archive, size_t index)
     const kvxa::EntryRecord& entry = entries[index];
     if (entry.isFolder()) return true;
     fileCrc = 0;
-    copyData(nullptr, entry.size());
+    if (!copyData(nullptr, entry.size())) return false;
     if (fileCrc != entry.crc()) return fail(ReadFailure::kCrcMismatch, names[index]);
     return true;
 }
@@ -192,7 +194,7 @@ bool HvlKVXAFile::extractFile(HvlFileStream& archive, const kvxa::EntryRecord& e
     if (!replacement.create()) return fail(ReadFailure::kOutputNotOpen, path);
     HvlFileStream& file = replacement.stream();
     fileCrc = 0;
-    copyData(&file, entry.size());
+    if (!copyData(&file, entry.size())) return false;
     if (fileCrc != entry.crc()) return fail(ReadFailure::kCrcMismatch, path);
     file.setWriteTimeAndAttributes(entry.lastWriteTime(), entry.attributes() & kAppliedAttributes);
     if (!replacement.commit()) return fail(ReadFailure::kOutputNotOpen, path);

@@ -1,5 +1,6 @@
 // Key files: the SHA-512 digest of any file serves as the password.
 #include <memory>
+#include <new>
 
 #include "archive/kvxa_file.h"
 #include "crypto/sha512.h"
@@ -12,7 +13,8 @@ bool HvlKVXAFile::digestInto(const HvlText& path, Sha512& digest)
     HvlFileStream file;
     if (!file.open(path, HvlFileStream::kReadDiskFile)) return fail(ReadFailure::kKeyFileNotOpen, path);
     const uint32_t pieceSize = 65536;
-    std::unique_ptr<uint8_t[]> piece(new uint8_t[pieceSize]);
+    std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[pieceSize]);
+    if (!piece) return fail(ReadFailure::kBuffersUnavailable, path);
     digest.reset();
     for (uint64_t remaining = file.fileSize(); remaining > 0;) {
         uint32_t want = remaining < pieceSize ? static_cast<uint32_t>(remaining) : pieceSize;

@@ -30,6 +30,13 @@ bool HvlKVXAFile::fail(ReadFailure reason, const HvlText& argument)
     return false;
 }
 
+bool HvlKVXAFile::stop(ReadFailure reason)
+{
+    stopped = true;
+    stopReason = reason;
+    return false;
+}
+
 bool HvlKVXAFile::allocateBuffers()
 {
     const uint32_t threads = decodingThreads != 0 ? decodingThreads : logicalProcessorCount();

@@ -3,8 +3,9 @@
 // the catalogue, answers questions about the entries and extracts them all.
 // Errors, notices and questions reach the driver through the message
 // callback (codes in archive/message_codes.h; failures are named by a
-// ReadFailure and mapped to their code in one place); nothing is thrown out
-// of it except allocation failure.
+// ReadFailure and mapped to their code in one place). Nothing is thrown:
+// inside, a step that cannot go on records its ReadFailure (stop) and
+// returns false up to the guarded operation, which reports it.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include "archive/read_failure.h"
 #include "codec/block_decoder.h"
 #include "core/crc32.h"
-#include "core/errors.h"
 
 class HvlStream;
 class HvlFileStream;
@@ -109,18 +109,23 @@ private:
 
     // Reports the failure with its message code; always false.
     bool fail(ReadFailure reason, const HvlText& argument);
-    // Runs `step`; a ReaderFailure or a chunk error it throws is reported
-    // (naming the archive) and gives false.
+    // Records why the step under way cannot go on, for guarded() to report;
+    // always false.
+    bool stop(ReadFailure reason);
+    // Runs `step`; when it returns false after a stop(), the recorded
+    // failure is reported (naming the archive). A step that reported its
+    // own failure returns false without a stop().
     template <class Step>
     bool guarded(Step&& step);
     bool archiveReady();
     bool attachRoot(HvlSChunk& root, HvlFileStream& archive);
+    // The chunk with `tag` in the archive tree's "INFO"; null after a stop().
     HvlSChunk* findInfoChild(HvlSChunk& root, const char* tag);
     bool readArchiveHeader(HvlFileStream& archive, uint8_t header[kvxa::kArchiveHeaderSize]);
     bool catalogueSizesFit(const kvxa::ArchiveHeader& header);
-    void decodeTable(HvlFileStream& archive, HvlSChunk* chunk, uint64_t size, HvlMemoryStream& out);
-    void parseNames(const uint8_t* table, uint64_t size);
-    void parseEntries(const uint8_t* table, uint64_t size);
+    bool decodeTable(HvlFileStream& archive, HvlSChunk* chunk, uint64_t size, HvlMemoryStream& out);
+    bool parseNames(const uint8_t* table, uint64_t size);
+    bool parseEntries(const uint8_t* table, uint64_t size);
     void dropCatalogue();
     bool digestInto(const HvlText& path, Sha512& digest);
     bool ensureCatalogue() { return catalogueLoaded || openCatalogue(); }
@@ -133,11 +138,11 @@ private:
     // Starts the block walk at the stream's position, decoded ahead on the
     // workers or (ahead false, for the short catalogue tables) on this thread
     // as needed; a BlockWalkEnd made right after it ends the walk (workers
-    // joined), also on an exception.
-    void startWalk(HvlStream& archive, bool ahead);
+    // joined), however the walk ends. False after a stop().
+    bool startWalk(HvlStream& archive, bool ahead);
     // Hands out the next `count` decoded bytes of the walk into fileCrc and,
-    // when given, `out`. Throws ReaderFailure or std::bad_alloc.
-    void copyData(HvlStream* out, uint64_t count);
+    // when given, `out`. False after a stop().
+    bool copyData(HvlStream* out, uint64_t count);
     void publishProgress(uint64_t done);
     bool testEntry(HvlFileStream& archive, size_t index);
 
@@ -177,17 +182,16 @@ private:
     uint32_t outConsumed = 0;
     uint32_t outAvailable = 0;
     void* callbackContext = nullptr;
+    bool stopped = false;
+    ReadFailure stopReason = ReadFailure::kArchiveUnreadable;
 };
 
 template <class Step>
 bool HvlKVXAFile::guarded(Step&& step)
 {
-    try {
-        return step();
-    } catch (const ReaderFailure& failure) {
-        return fail(failure.reason,
-                    failure.reason == ReadFailure::kOutputWriteFailed ? HvlText() : archivePath);
-    } catch (const HvlSChunkError&) {
-        return fail(ReadFailure::kChunkTreeDamaged, archivePath);
-    }
+    stopped = false;
+    if (step()) return true;
+    if (!stopped) return false;
+    stopped = false;
+    return fail(stopReason, stopReason == ReadFailure::kOutputWriteFailed ? HvlText() : archivePath);
 }

@@ -57,8 +57,16 @@ public:
 
     void reserve(size_t wanted)
     {
-        if (wanted <= room) return;
-        T* fresh = static_cast<T*>(allocateOrDie(checkedBytes(wanted, sizeof(T))));
+        if (!tryReserve(wanted)) outOfMemory();
+    }
+    // For big arrays whose failure the caller reports itself: false, and
+    // nothing changed, when the room cannot be had.
+    bool tryReserve(size_t wanted)
+    {
+        if (wanted <= room) return true;
+        if (wanted > static_cast<size_t>(-1) / sizeof(T)) return false;
+        T* fresh = static_cast<T*>(std::malloc(wanted * sizeof(T)));
+        if (!fresh) return false;
         for (size_t i = 0; i < count; ++i) {
             new (fresh + i) T(std::move(values[i]));
             values[i].~T();
@@ -66,6 +74,7 @@ public:
         std::free(values);
         values = fresh;
         room = wanted;
+        return true;
     }
     template <class... Args>
     T& emplace_back(Args&&... args)

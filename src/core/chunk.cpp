@@ -148,20 +148,20 @@ HvlSChunk* HvlSChunk::findChild(const HvlText& wanted)
     for (const auto& child : children)
         if (child->tag() == wanted) return child.get();
 
-    if (!stream) throw HvlSChunkError();
+    if (!stream) return nullptr;
     uint64_t pos = header.headerSize;
     const uint64_t end = header.headerSize + padded;
     while (pos < end) {
         // A region that ends inside a header holds no further chunk.
-        if (end - pos < kChunkHeaderSize) throw HvlSChunkError();
-        if (!stream->seek(position + pos)) throw HvlSChunkError();
+        if (end - pos < kChunkHeaderSize) return nullptr;
+        if (!stream->seek(position + pos)) return nullptr;
         uint8_t bytes[32];
         HvlSChunkHeader::defaults().toBytes(bytes);
-        if (stream->read(bytes, 32) != 32) throw HvlSChunkError();
-        if (!isValidChunkHeader(bytes)) throw HvlSChunkError();
+        if (stream->read(bytes, 32) != 32) return nullptr;
+        if (!isValidChunkHeader(bytes)) return nullptr;
         HvlSChunkHeader found = HvlSChunkHeader::fromBytes(bytes);
         uint64_t foundPadded;
-        if (!found.paddedBodySize(foundPadded)) throw HvlSChunkError();
+        if (!found.paddedBodySize(foundPadded)) return nullptr;
         if (std::memcmp(wanted.data(), found.tag, 4) == 0) {
             auto child = std::make_unique<HvlSChunk>();
             child->setHeader(bytes);
@@ -170,10 +170,10 @@ HvlSChunk* HvlSChunk::findChild(const HvlText& wanted)
             return children.back().get();
         }
         // Overflow here would let the walk go backwards: stop instead.
-        if (foundPadded > end - pos - kChunkHeaderSize) throw HvlSChunkError();
+        if (foundPadded > end - pos - kChunkHeaderSize) return nullptr;
         pos += foundPadded + kChunkHeaderSize;
     }
-    throw HvlSChunkError();
+    return nullptr;
 }
 
 uint64_t HvlSChunk::paddingSize() const

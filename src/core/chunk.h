@@ -8,7 +8,6 @@
 #include "core/text.h"
 #include "core/array.h"
 
-#include "core/errors.h"
 
 class HvlStream;
 
@@ -48,7 +47,9 @@ public:
     bool addChild(const HvlText& tag);
     bool loadBody();
     bool writeHeader();
-    HvlSChunk* findChild(const HvlText& tag);  // throws HvlSChunkError
+    // The child with `tag`, read from the stream on first use; null when
+    // there is none or the region cannot be read as a chain of valid headers.
+    HvlSChunk* findChild(const HvlText& tag);
 
     const uint8_t* body() const { return bodyBuffer.get(); }
     uint64_t paddedSize() const { return padded; }

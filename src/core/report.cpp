@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "core/errors.h"
+#include "core/format.h"
+
 #include "core/lock.h"
 
 #ifdef _WIN32
@@ -64,8 +65,8 @@ HvlText reportCodeText(uint32_t kind, uint32_t code)
 {
     if (kind == 0) return libraryErrorName(code);
     char text[32];
-    int n = std::snprintf(text, sizeof text, "%10d(0x%08x)", static_cast<int>(code), static_cast<unsigned>(code));
-    return n > 0 ? HvlText(text) : HvlText();
+    formatInto(text, sizeof text, "%10d(0x%08x)", static_cast<int>(code), static_cast<unsigned>(code));
+    return HvlText(text);
 }
 
 int report(uint32_t kind, uint32_t code, const HvlText& text)
@@ -81,7 +82,6 @@ int report(uint32_t kind, uint32_t code, const HvlText& text)
     if (mode == 0) return 0;
     // The box is shown outside the lock: it waits for the user.
     if (mode & kReportShowBox) showBox(reportCodeText(kind, code) + "\n" + text, reportCaption(kind));
-    if (mode & kReportThrow) throw HvlException(kind, code, text);
     return 0;
 }
 

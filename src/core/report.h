@@ -1,5 +1,5 @@
 // Process-wide error reporting: records the last error and, by the mode
-// word, shows it in a message box and/or throws it as an HvlException.
+// word, shows it in a message box.
 // Callable from any thread.
 #pragma once
 
@@ -8,7 +8,6 @@
 
 // Mode bits.
 constexpr uint32_t kReportShowBox = 2;
-constexpr uint32_t kReportThrow = 4;
 
 // Library error numbers (kind 0).
 constexpr uint32_t kHvlErrHwnd = 1;
@@ -19,8 +18,7 @@ constexpr uint32_t kHvlErrUnknownException = 4;
 void setReportMode(uint32_t mode);
 
 // Records the report; with kReportShowBox shows "code text\ntext" under the
-// caption, then with kReportThrow throws HvlException(kind, code, text).
-// Returns 0.
+// caption. Returns 0.
 int report(uint32_t kind, uint32_t code, const HvlText& text);
 
 struct HvlReportRecord {

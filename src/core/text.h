@@ -20,8 +20,8 @@ public:
 
     HvlBasicText() = default;
     HvlBasicText(const Unit* terminated) { append(terminated, lengthOf(terminated)); }
-    HvlBasicText(const Unit* units, size_t count) { append(units, count); }
-    HvlBasicText(size_t count, Unit unit) { append(count, unit); }
+    HvlBasicText(const Unit* from, size_t n) { append(from, n); }
+    HvlBasicText(size_t n, Unit unit) { append(n, unit); }
     // Any contiguous range of the same units (the tool's standard strings,
     // string views): the copy is taken at the boundary.
     template <class Source, class = std::enable_if_t<!std::is_same_v<std::decay_t<Source>, HvlBasicText> &&
@@ -108,7 +108,7 @@ public:
     {
         if (n == 0) return *this;
         const size_t total = grownSize(n);
-        if (total > room) {
+        if (total > room || !units) {
             // `from` may point into this text: copy before the old block goes.
             Unit* fresh = static_cast<Unit*>(allocateOrDie(checkedBytes(newRoom(total) + 1, sizeof(Unit))));
             if (count) std::memcpy(fresh, units, count * sizeof(Unit));

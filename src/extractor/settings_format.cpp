@@ -95,15 +95,13 @@ bool readSettingsTree(HvlStream& stream, uint64_t regionStart, uint64_t regionLe
 {
     // Filled into a copy so a refused tree leaves the caller's state alone.
     SfxSettings loaded;
-    try {
-        HvlSChunk region;
-        region.attach(&stream, regionStart, regionLength);
-        HvlSChunk* root = region.findChild("KVXS");
-        if (!readInfo(stream, *root->findChild("INFO"), loaded.info)) return false;
-        if (!readTexts(stream, *root->findChild("DATA"), loaded.texts)) return false;
-    } catch (const HvlSChunkError&) {
-        return false;
-    }
+    HvlSChunk region;
+    region.attach(&stream, regionStart, regionLength);
+    HvlSChunk* root = region.findChild("KVXS");
+    HvlSChunk* info = root ? root->findChild("INFO") : nullptr;
+    if (!info || !readInfo(stream, *info, loaded.info)) return false;
+    HvlSChunk* data = root->findChild("DATA");
+    if (!data || !readTexts(stream, *data, loaded.texts)) return false;
     settings = std::move(loaded);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "extractor/start_up.h"
 
+#include "core/out_of_memory.h"
 #include "extractor/driver_state.h"
 #include "extractor/extraction_worker.h"
 #include "extractor/load_settings.h"
@@ -48,20 +49,19 @@ int programExitCode()
 
 int runProgram(HINSTANCE instance)
 {
+    // From here on a small allocation that fails, on any thread, is shown
+    // by the reporting facility and ends the process with this path's code.
+    setOutOfMemoryExitCode(programExitCode);
     setBaseFolder();
     programFolder = moduleFolder();
     if (!loadSettings()) return 0;
     destinationFolder = defaultDestination.empty() ? programFolder : defaultDestination;
 
-    try {
-        if (createMainWindow(instance)) {
-            if (sfxSettings.info.silent)
-                runSilentPath();
-            else
-                runWizardPath();
-        }
-    } catch (...) {
-        reportEscapedException();
+    if (createMainWindow(instance)) {
+        if (sfxSettings.info.silent)
+            runSilentPath();
+        else
+            runWizardPath();
     }
 
     extractionThread.pause();

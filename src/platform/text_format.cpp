@@ -1,8 +1,9 @@
 #include "platform/text_format.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <memory>
+
+#include "core/format.h"
 
 HvlText hexString(const void* bytes, size_t count)
 {
@@ -21,14 +22,13 @@ HvlText hexString(const HvlText& text) { return hexString(text.data(), text.size
 
 namespace {
 
-HvlText formatInto(uint32_t bufferSize, const char* format, va_list args)
+HvlText formatSized(uint32_t bufferSize, const char* format, va_list args)
 {
     if (bufferSize == 0) return HvlText();
     std::unique_ptr<char[]> buffer(new char[bufferSize]);
-    int length = std::vsnprintf(buffer.get(), bufferSize, format, args);
-    if (length <= 0) return HvlText();
-    // vsnprintf reports the full length; only what fits was written.
-    uint32_t kept = static_cast<uint32_t>(length) < bufferSize ? static_cast<uint32_t>(length) : bufferSize - 1;
+    const size_t length = formatInto(buffer.get(), bufferSize, format, args);
+    // The full length is reported; only what fits was written.
+    const size_t kept = length < bufferSize ? length : bufferSize - 1;
     return HvlText(buffer.get(), kept);
 }
 
@@ -38,7 +38,7 @@ HvlText formatString(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    HvlText text = formatInto(1024, format, args);
+    HvlText text = formatSized(1024, format, args);
     va_end(args);
     return text;
 }
@@ -47,7 +47,7 @@ HvlText formatString(uint32_t bufferSize, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    HvlText text = formatInto(bufferSize, format, args);
+    HvlText text = formatSized(bufferSize, format, args);
     va_end(args);
     return text;
 }

@@ -36,12 +36,6 @@ KeyCheckResult checkChosenKey()
 
 void keyCheckThreadMain(uintptr_t)
 {
-    KeyCheckResult result = kKeyCheckImpossible;
-    // An exception must not end the thread (nor the process) unseen.
-    try {
-        result = checkChosenKey();
-    } catch (...) {
-        reportEscapedException();
-    }
+    const KeyCheckResult result = checkChosenKey();
     PostMessageA(mainWindow.handle(), kKeyCheckDone, static_cast<WPARAM>(result), 0);
 }

@@ -100,7 +100,8 @@ void placeProgressBar(int left, int top, int right, int bottom, int dpi)
     bar.right = right;
     bar.bottom = bottom;
     bar.dpi = dpi;
-    bar.colours.assign(rows() > 0 ? static_cast<size_t>(rows()) : 0, 0);
+    bar.colours.clear();
+    bar.colours.resize(rows() > 0 ? static_cast<size_t>(rows()) : 0);
     bar.image.setup(width(), rows(), 32);
     if (!bar.colours.empty()) buildColourRamp(bar.colours.data(), rows());
     queryDisplayDepth();

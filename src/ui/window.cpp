@@ -1,5 +1,7 @@
 #include "ui/window.h"
 
+#include <utility>
+
 #include "platform/text_format.h"
 #include "platform/ui_text.h"
 #include "ui/window_registry.h"
@@ -56,7 +58,7 @@ void HvlWindow::removeHandler(UINT message, MessageHandler handler)
     HvlArray<HandlerEntry> kept;
     for (const HandlerEntry& entry : handlers)
         if (entry.message != message || entry.handler != handler) kept.push_back(entry);
-    handlers.swap(kept);
+    handlers = std::move(kept);
 }
 
 HvlText HvlWindow::className(const HvlText& name)
@@ -108,12 +110,8 @@ HWND HvlWindow::create(HINSTANCE instanceHandle, HWND parentWindow, const HvlTex
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(menu)), moduleInstance, nullptr);
     window_registry::endCreation();
     unregisterHandle();
-    if (!windowHandle) {
-        window_registry::rethrowPending();
-        return nullptr;
-    }
+    if (!windowHandle) return nullptr;
     registerHandle();
-    window_registry::rethrowPending();
 
     if (!parent) {
         ensureMinClientSize();

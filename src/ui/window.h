@@ -14,8 +14,7 @@
 #include "core/array.h"
 
 // Nonzero: let the default processing go on; zero: handled, the window
-// procedure returns 0. A handler may also throw a `long` to end the
-// processing with that value as the message result.
+// procedure returns 0.
 using MessageHandler = int (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Class background brushes.

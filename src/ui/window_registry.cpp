@@ -1,6 +1,7 @@
 #include "ui/window_registry.h"
 
-#include <exception>
+#include <utility>
+
 #include "core/array.h"
 
 #include "platform/lock.h"
@@ -21,7 +22,6 @@ struct FrameworkState {
     // held across the handler calls.
     HvlArray<RegistryEntry> dispatchCopy;
     HvlWindow* underCreation = nullptr;
-    std::exception_ptr pending;
 };
 
 // Never destroyed: the windows are process-wide objects too, and their
@@ -63,13 +63,6 @@ HvlWindow* findWindow(HWND window)
     return nullptr;
 }
 
-void keepPending(std::exception_ptr error)
-{
-    FrameworkState& s = state();
-    HvlLockGuard guard(s.registryLock);
-    if (!s.pending) s.pending = error;
-}
-
 }  // namespace
 
 namespace window_registry {
@@ -89,7 +82,7 @@ void removeAll(HvlWindow* window)
     HvlArray<RegistryEntry> kept;
     for (const RegistryEntry& e : s.registry)
         if (e.window != window) kept.push_back(e);
-    s.registry.swap(kept);
+    s.registry = std::move(kept);
     for (RegistryEntry& e : s.dispatchCopy)
         if (e.window == window) e.window = nullptr;
 }
@@ -112,31 +105,13 @@ void endCreation()
     s.creationLock.unlock();
 }
 
-void rethrowPending()
-{
-    FrameworkState& s = state();
-    std::exception_ptr error;
-    {
-        HvlLockGuard guard(s.registryLock);
-        error.swap(s.pending);
-    }
-    if (error) std::rethrow_exception(error);
-}
-
 }  // namespace window_registry
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    try {
-        HvlWindow* target = findWindow(window);
-        if (!target) return DefWindowProcA(window, message, wParam, lParam);
-        if (target->dispatchHandlers(window, message, wParam, lParam) == 0) return 0;
-        if (target->onMessage(window, message, wParam, lParam) == 0) return 0;
-        return DefWindowProcA(window, message, wParam, lParam);
-    } catch (long result) {
-        return static_cast<LRESULT>(result);
-    } catch (...) {
-        keepPending(std::current_exception());
-        return 0;
-    }
+    HvlWindow* target = findWindow(window);
+    if (!target) return DefWindowProcA(window, message, wParam, lParam);
+    if (target->dispatchHandlers(window, message, wParam, lParam) == 0) return 0;
+    if (target->onMessage(window, message, wParam, lParam) == 0) return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
 }
