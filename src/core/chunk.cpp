@@ -127,7 +127,8 @@ bool HvlSChunk::loadBody()
     // A body is read in one piece; more than 4 GiB is refused outright.
     if (padded >> 32) return false;
     uint32_t size = static_cast<uint32_t>(padded);
-    if (size) bodyBuffer.reset(new uint8_t[size]);
+    if (size) bodyBuffer.reset(new (std::nothrow) uint8_t[size]);
+    if (size && !bodyBuffer) return false;
     if (!stream || !stream->seek(bodyOffset())) return false;
     return size == 0 || stream->read(bodyBuffer.get(), size) == size;
 }

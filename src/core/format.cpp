@@ -132,7 +132,7 @@ const char* putConversion(Sink& out, const char* spec, va_list& args)
 
 }  // namespace
 
-size_t formatInto(char* buffer, size_t capacity, const char* format, va_list args)
+size_t formatIntoFromList(char* buffer, size_t capacity, const char* format, va_list args)
 {
     Sink out{buffer, capacity};
     va_list walk;
@@ -150,7 +150,7 @@ size_t formatInto(char* buffer, size_t capacity, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const size_t length = formatInto(buffer, capacity, format, args);
+    const size_t length = formatIntoFromList(buffer, capacity, format, args);
     va_end(args);
     return length;
 }

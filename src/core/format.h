@@ -8,8 +8,8 @@
 
 // Like vsnprintf: writes at most capacity - 1 characters and a terminating
 // zero (nothing when capacity is 0) and returns the full length the text
-// would have.
-size_t formatInto(char* buffer, size_t capacity, const char* format, va_list args);
+// would have. The list form takes the arguments as a va_list.
+size_t formatIntoFromList(char* buffer, size_t capacity, const char* format, va_list args);
 size_t formatInto(char* buffer, size_t capacity, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))

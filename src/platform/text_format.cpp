@@ -26,7 +26,7 @@ HvlText formatSized(uint32_t bufferSize, const char* format, va_list args)
 {
     if (bufferSize == 0) return HvlText();
     std::unique_ptr<char[]> buffer(new char[bufferSize]);
-    const size_t length = formatInto(buffer.get(), bufferSize, format, args);
+    const size_t length = formatIntoFromList(buffer.get(), bufferSize, format, args);
     // The full length is reported; only what fits was written.
     const size_t kept = length < bufferSize ? length : bufferSize - 1;
     return HvlText(buffer.get(), kept);

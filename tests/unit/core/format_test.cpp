@@ -12,7 +12,7 @@ std::string formatted(size_t capacity, const char* format, ...)
     char buffer[64] = {};
     va_list args;
     va_start(args, format);
-    const size_t length = formatInto(buffer, capacity, format, args);
+    const size_t length = formatIntoFromList(buffer, capacity, format, args);
     va_end(args);
     return std::string(buffer) + "|" + std::to_string(length);
 }

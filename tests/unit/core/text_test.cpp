@@ -5,6 +5,7 @@
 
 #include "core/array.h"
 #include "core/text.h"
+#include "report_on_stderr.h"
 
 namespace {
 
@@ -136,12 +137,14 @@ TEST(HvlTextDeathTest, AnImpossibleSizeEndsTheProcessWithTheReport)
 {
     EXPECT_EXIT(
         {
+            setReportBoxFunction(reportOnStderr);
             HvlText t("a");
             t.reserve(static_cast<size_t>(-1) / 2);
         },
         ::testing::ExitedWithCode(1), "HVLERR_UNKNOWN_EXCEPTION");
     EXPECT_EXIT(
         {
+            setReportBoxFunction(reportOnStderr);
             HvlText t("a");
             t.append(t.data(), static_cast<size_t>(-1));
         },
@@ -175,6 +178,7 @@ TEST(HvlArrayDeathTest, AnImpossibleSizeEndsTheProcessWithTheReport)
 {
     EXPECT_EXIT(
         {
+            setReportBoxFunction(reportOnStderr);
             HvlArray<uint64_t> huge;
             huge.reserve(static_cast<size_t>(-1) / 4);
         },
