@@ -101,6 +101,7 @@ TEST(HvlText, SearchesAndComparisons)
     EXPECT_EQ(t.find('z'), HvlText::npos);
     EXPECT_EQ(t.rfind('/'), 5u);
     EXPECT_EQ(t.rfind('/', 4), 1u);
+    EXPECT_EQ(t.rfind('\0'), 3u);
     EXPECT_EQ(t.find(HvlText("c/")), 4u);
     EXPECT_EQ(t.find(HvlText("")), 0u);
     EXPECT_EQ(t.find(HvlText("d/")), HvlText::npos);
