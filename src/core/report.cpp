@@ -1,6 +1,7 @@
 #include "core/report.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "core/format.h"
 
@@ -73,9 +74,12 @@ int report(uint32_t kind, uint32_t code, const HvlText& text)
 {
     uint32_t mode;
     ReportBoxFunction showBox;
+    // Copied before the lock: a failed allocation ends in the out-of-memory
+    // routine, which reports too, and must not find the lock held.
+    HvlReportRecord record{kind, code, text};
     {
         HvlLockGuard guard(reportState.lock);
-        reportState.last = HvlReportRecord{kind, code, text};
+        reportState.last = std::move(record);
         mode = reportState.mode;
         showBox = reportState.showBox;
     }
