@@ -2,7 +2,7 @@
 
 #include "core/out_of_memory.h"
 #include "core/report.h"
-#include "report_on_stderr.h"
+#include "support/report_on_stderr.h"
 
 namespace {
 

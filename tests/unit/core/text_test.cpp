@@ -5,7 +5,7 @@
 
 #include "core/array.h"
 #include "core/text.h"
-#include "report_on_stderr.h"
+#include "support/report_on_stderr.h"
 
 namespace {
 
