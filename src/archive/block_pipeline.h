@@ -6,7 +6,7 @@
 // block is read and decoded on the consumer's thread when it is needed.
 //
 // A failure (short read, damaged header or body, no memory) stays with its
-// slot and is raised only when the consumer reaches that block; reading
+// slot and is handed out only when the consumer reaches that block; reading
 // stops at it and later work is dropped. A walk that ends early (finished,
 // failed, or the pipeline destroyed) stops the workers and joins them.
 #pragma once
@@ -93,7 +93,7 @@ private:
     bool started = false;
     bool decodeAhead = true;
     bool reading = false;
-    const Slot* failedSlot = nullptr;  // raised again by every later next()
+    const Slot* failedSlot = nullptr;  // named again by every later next()
     uint64_t blocksRead = 0;
     uint64_t blocksTaken = 0;
     std::unique_ptr<HvlSemaphore> queued;   // one post per block for the workers

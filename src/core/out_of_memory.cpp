@@ -1,9 +1,8 @@
 #include "core/out_of_memory.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
-
-#include "core/report.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -11,6 +10,7 @@
 
 namespace {
 
+std::atomic<OutOfMemoryNotice> noticeFunction{nullptr};
 std::atomic<ExitCodeFunction> exitCodeFunction{nullptr};
 std::atomic<bool> failing{false};
 
@@ -25,17 +25,24 @@ std::atomic<bool> failing{false};
 
 }  // namespace
 
-void setOutOfMemoryExitCode(ExitCodeFunction exitCode) { exitCodeFunction = exitCode; }
+void setOutOfMemoryHandling(OutOfMemoryNotice notice, ExitCodeFunction exitCode)
+{
+    noticeFunction = notice;
+    exitCodeFunction = exitCode;
+}
 
 void outOfMemory()
 {
     ExitCodeFunction exitCode = exitCodeFunction.load();
     const int code = exitCode ? exitCode() : 1;
-    // A second failure (another thread, or the report itself allocating)
-    // ends the process without a second box.
+    // A second failure (another thread, or the notice itself allocating)
+    // ends the process without a second notice.
     if (!failing.exchange(true)) {
-        setReportMode(kReportShowBox);
-        report(0, kHvlErrUnknownException, HvlText());
+        OutOfMemoryNotice notice = noticeFunction.load();
+        if (notice)
+            notice();
+        else
+            std::fputs("out of memory\n", stderr);
     }
     endProcess(code);
 }

@@ -1,17 +1,20 @@
 // The one answer to a failed small allocation (a text, a name, a list entry):
-// the reporting facility shows what it shows for any unexpected failure, and
-// the process ends. Big buffers are checked where they are made instead, and
-// their failures are reported as the reader's own reasons.
+// the failure is shown once and the process ends. Big buffers are checked
+// where they are made instead, and their failures are reported as the
+// reader's own reasons.
 #pragma once
 
 #include <cstddef>
 
-// Shows the failure once and ends the process with the code the installed
-// function gives (1 when none is installed).
+// Shows the failure with the installed notice (by default a line on standard
+// error) and ends the process with the code the installed function gives (1
+// when none is installed).
 [[noreturn]] void outOfMemory();
 
+using OutOfMemoryNotice = void (*)();
 using ExitCodeFunction = int (*)();
-void setOutOfMemoryExitCode(ExitCodeFunction exitCode);
+// Null for either keeps the default.
+void setOutOfMemoryHandling(OutOfMemoryNotice notice, ExitCodeFunction exitCode);
 
 // malloc/realloc that never return null: a failure ends in outOfMemory().
 void* allocateOrDie(size_t bytes);

@@ -1,6 +1,7 @@
 #include "extractor/start_up.h"
 
 #include "core/out_of_memory.h"
+#include "core/report.h"
 #include "extractor/driver_state.h"
 #include "extractor/extraction_worker.h"
 #include "extractor/load_settings.h"
@@ -47,11 +48,25 @@ int programExitCode()
     return unpackStarted.load() && !unpackSucceeded.load() ? 1 : 0;
 }
 
+namespace {
+
+// What the entry point has always shown for a failure it did not expect.
+void showOutOfMemory()
+{
+    setReportMode(kReportShowBox);
+    report(0, kHvlErrUnknownException, HvlText());
+}
+
+}  // namespace
+
+void installOutOfMemoryHandling()
+{
+    setOutOfMemoryHandling(showOutOfMemory, programExitCode);
+}
+
 int runProgram(HINSTANCE instance)
 {
-    // From here on a small allocation that fails, on any thread, is shown
-    // by the reporting facility and ends the process with this path's code.
-    setOutOfMemoryExitCode(programExitCode);
+    installOutOfMemoryHandling();
     setBaseFolder();
     programFolder = moduleFolder();
     if (!loadSettings()) return 0;

@@ -16,3 +16,8 @@ int runProgram(HINSTANCE instance);
 
 // 1 when an unpack was started and did not succeed, else 0.
 int programExitCode();
+
+// From here on a small allocation that fails, on any thread, is shown by the
+// reporting facility as an unexpected failure and ends the process with
+// programExitCode(). The first thing runProgram does.
+void installOutOfMemoryHandling();

@@ -5,7 +5,6 @@
 
 #include "core/array.h"
 #include "core/text.h"
-#include "support/report_on_stderr.h"
 
 namespace {
 
@@ -134,22 +133,20 @@ TEST(HvlText, WideUnitsAndForeignStrings)
     EXPECT_EQ(HvlText(View()), "abc");
 }
 
-TEST(HvlTextDeathTest, AnImpossibleSizeEndsTheProcessWithTheReport)
+TEST(HvlTextDeathTest, AnImpossibleSizeEndsTheProcess)
 {
     EXPECT_EXIT(
         {
-            setReportBoxFunction(reportOnStderr);
             HvlText t("a");
             t.reserve(static_cast<size_t>(-1) / 2);
         },
-        ::testing::ExitedWithCode(1), "HVLERR_UNKNOWN_EXCEPTION");
+        ::testing::ExitedWithCode(1), "out of memory");
     EXPECT_EXIT(
         {
-            setReportBoxFunction(reportOnStderr);
             HvlText t("a");
             t.append(t.data(), static_cast<size_t>(-1));
         },
-        ::testing::ExitedWithCode(1), "HVLERR_UNKNOWN_EXCEPTION");
+        ::testing::ExitedWithCode(1), "out of memory");
 }
 
 TEST(HvlArray, GrowsMovesAndErases)
@@ -175,13 +172,12 @@ TEST(HvlArray, GrowsMovesAndErases)
     EXPECT_EQ(numbers[2], 0u);
 }
 
-TEST(HvlArrayDeathTest, AnImpossibleSizeEndsTheProcessWithTheReport)
+TEST(HvlArrayDeathTest, AnImpossibleSizeEndsTheProcess)
 {
     EXPECT_EXIT(
         {
-            setReportBoxFunction(reportOnStderr);
             HvlArray<uint64_t> huge;
             huge.reserve(static_cast<size_t>(-1) / 4);
         },
-        ::testing::ExitedWithCode(1), "HVLERR_UNKNOWN_EXCEPTION");
+        ::testing::ExitedWithCode(1), "out of memory");
 }

@@ -2,10 +2,23 @@
 // box, then the exit code of the path the program was on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/out_of_memory.h"
+#include "core/report.h"
 #include "extractor/driver_state.h"
 #include "extractor/start_up.h"
-#include "support/report_on_stderr.h"
+
+namespace {
+
+// The box's texts on standard error, where the test reads them; a real box
+// would wait for a click.
+void reportOnStderr(const HvlText& body, const HvlText& caption)
+{
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
+}
+
+}  // namespace
 
 TEST(OutOfMemoryExitDeathTest, EndsWithTheExitCodeOfThePath)
 {
@@ -19,7 +32,7 @@ TEST(OutOfMemoryExitDeathTest, EndsWithTheExitCodeOfThePath)
         EXPECT_EXIT(
             {
                 setReportBoxFunction(reportOnStderr);
-                setOutOfMemoryExitCode(programExitCode);
+                installOutOfMemoryHandling();
                 unpackStarted = c.started;
                 unpackSucceeded = 0;
                 outOfMemory();
