@@ -4,7 +4,6 @@
 #include <new>
 
 #include "core/chunk.h"
-#include "core/errors.h"
 #include "core/memory_stream.h"
 #include "core/stream.h"
 #include "crypto/password_cipher.h"
@@ -64,7 +63,6 @@ struct BlockPipeline::Slot {
     uint32_t produced = 0;
     bool failed = false;
     ReaderFailure failure{ReadFailure::kBlockUndecodable};
-    bool outOfMemory = false;
 
     void fail(ReadFailure reason, DecodeFailure decoderReason = DecodeFailure::kNone)
     {
@@ -126,7 +124,7 @@ void BlockPipeline::release()
     plannedWorkers = 0;
 }
 
-void BlockPipeline::begin(HvlStream& archive, const std::string* key, BlockDecoder& inlineDecoder, bool ahead)
+void BlockPipeline::begin(HvlStream& archive, const HvlText* key, BlockDecoder& inlineDecoder, bool ahead)
 {
     end();
     stream = &archive;
@@ -143,10 +141,16 @@ void BlockPipeline::begin(HvlStream& archive, const std::string* key, BlockDecod
     for (uint32_t i = 0; i < slotCount; ++i) slots[i].state.store(kSlotFree);
 }
 
-const uint8_t* BlockPipeline::next(uint32_t& size)
+const uint8_t* BlockPipeline::next(uint32_t& size, ReaderFailure& failure)
 {
-    if (!allocated() || !stream) throw ReaderFailure{ReadFailure::kBuffersUnavailable};
-    if (failedSlot) raise(*failedSlot);
+    if (!allocated() || !stream) {
+        failure = ReaderFailure{ReadFailure::kBuffersUnavailable};
+        return nullptr;
+    }
+    if (failedSlot) {
+        failure = failedSlot->failure;
+        return nullptr;
+    }
     if (!started) {
         started = true;
         if (decodeAhead) startWorkers();
@@ -161,7 +165,8 @@ const uint8_t* BlockPipeline::next(uint32_t& size)
         // The slot is never refilled: reading stopped at it.
         failedSlot = &slot;
         stopWorkers();
-        raise(slot);
+        failure = slot.failure;
+        return nullptr;
     }
     size = slot.produced;
     return slot.decoded.get();
@@ -197,7 +202,6 @@ void BlockPipeline::fillSlots()
 void BlockPipeline::readBlock(Slot& slot)
 {
     slot.failed = false;
-    slot.outOfMemory = false;
     slot.produced = 0;
     uint8_t* header = slot.stored.get();
     if (stream->read(header, kChunkHeaderSize) != kChunkHeaderSize) return slot.fail(ReadFailure::kBlockCutShort);
@@ -206,20 +210,15 @@ void BlockPipeline::readBlock(Slot& slot)
         cipher.setPassword(0, *password);
         cipher.decrypt(header, kChunkHeaderSize);
     }
-    uint64_t bodySize = 0;
-    uint64_t paddedSize = 0;
-    try {
-        // A wrong password shows up here as an invalid header.
-        HvlMemoryStream headerStream;
-        headerStream.attachBuffer(header, kChunkHeaderSize);
-        HvlSChunk root;
-        root.attach(&headerStream, 0, kChunkHeaderSize);
-        HvlSChunk* block = root.findChild("KVXC");
-        bodySize = block->bodySize();
-        paddedSize = block->paddedSize();
-    } catch (const HvlSChunkError&) {
-        return slot.fail(ReadFailure::kBlockHeaderInvalid);
-    }
+    // A wrong password shows up here as an invalid header.
+    HvlMemoryStream headerStream;
+    headerStream.attachBuffer(header, kChunkHeaderSize);
+    HvlSChunk root;
+    root.attach(&headerStream, 0, kChunkHeaderSize);
+    const HvlSChunk* block = root.findChild("KVXC");
+    if (!block) return slot.fail(ReadFailure::kBlockHeaderInvalid);
+    const uint64_t bodySize = block->bodySize();
+    const uint64_t paddedSize = block->paddedSize();
     // The format's limit: the stored image must fit the slot.
     if (paddedSize > kBlockBufferSize - kChunkHeaderSize || bodySize > paddedSize)
         return slot.fail(ReadFailure::kBlockTooLarge);
@@ -234,21 +233,18 @@ void BlockPipeline::decodeBlock(Slot& slot, BlockDecoder& decoder)
     if (stopping.load()) return slot.fail(ReadFailure::kBlockAbandoned);
     uint8_t* header = slot.stored.get();
     uint8_t* body = header + kChunkHeaderSize;
-    try {
-        if (password) {
-            // Every block has its own key, salted by its own (deciphered) header.
-            PasswordCipher cipher;
-            cipher.setKey(*password, header, kChunkHeaderSize);
-            cipher.decrypt(body, static_cast<int>(slot.bodyBytes));
-        }
-        slot.produced = decoder.decode(slot.decoded.get(), kBlockBufferSize, body, slot.bodyBytes, slot.bodyBytes);
-        if (decoder.lastBodyMalformed() || slot.produced > kBlockBufferSize)
-            slot.fail(stopping.load() ? ReadFailure::kBlockAbandoned : ReadFailure::kBlockUndecodable,
-                      decoder.failure());
-    } catch (const std::bad_alloc&) {
-        slot.failed = true;
-        slot.outOfMemory = true;
+    if (password) {
+        // Every block has its own key, salted by its own (deciphered) header.
+        PasswordCipher cipher;
+        cipher.setKey(*password, header, kChunkHeaderSize);
+        cipher.decrypt(body, static_cast<int>(slot.bodyBytes));
     }
+    slot.produced = decoder.decode(slot.decoded.get(), kBlockBufferSize, body, slot.bodyBytes, slot.bodyBytes);
+    if (decoder.failure() == DecodeFailure::kOutOfMemory)
+        slot.fail(ReadFailure::kBuffersUnavailable, decoder.failure());
+    else if (decoder.lastBodyMalformed() || slot.produced > kBlockBufferSize)
+        slot.fail(stopping.load() ? ReadFailure::kBlockAbandoned : ReadFailure::kBlockUndecodable,
+                  decoder.failure());
 }
 
 // Without a worker (none planned, or none could be started) the consumer
@@ -257,9 +253,9 @@ void BlockPipeline::startWorkers()
 {
     runningWorkers = 0;
     if (plannedWorkers == 0) return;
-    queued.reset(new HvlSemaphore);
-    decoded.reset(new HvlSemaphore);
-    if (!queued->ready() || !decoded->ready()) return;
+    queued.reset(new (std::nothrow) HvlSemaphore);
+    decoded.reset(new (std::nothrow) HvlSemaphore);
+    if (!queued || !decoded || !queued->ready() || !decoded->ready()) return;
     for (uint32_t i = 0; i < plannedWorkers; ++i) {
         if (!workers[i].thread.start(workerMain, &workers[i])) break;
         ++runningWorkers;
@@ -313,10 +309,4 @@ int BlockPipeline::workerHook(uint32_t, uint32_t, uint32_t, uint32_t, BlockDecod
 {
     const Worker* self = static_cast<const Worker*>(decoder->getCallbackContext());
     return self->pipeline->stopping.load() ? 0 : 1;
-}
-
-void BlockPipeline::raise(const Slot& slot)
-{
-    if (slot.outOfMemory) throw std::bad_alloc();
-    throw slot.failure;
 }

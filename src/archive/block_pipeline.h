@@ -6,7 +6,7 @@
 // block is read and decoded on the consumer's thread when it is needed.
 //
 // A failure (short read, damaged header or body, no memory) stays with its
-// slot and is raised only when the consumer reaches that block; reading
+// slot and is handed out only when the consumer reaches that block; reading
 // stops at it and later work is dropped. A walk that ends early (finished,
 // failed, or the pipeline destroyed) stops the workers and joins them.
 #pragma once
@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
+#include "core/text.h"
 
 #include "archive/read_failure.h"
 #include "codec/block_decoder.h"
@@ -59,11 +59,11 @@ public:
     // plain archive. `inlineDecoder` decodes on the consumer's thread; with
     // `ahead` false it decodes every block, one at a time as it is asked for
     // (a short walk such as a catalogue table, not worth starting threads).
-    void begin(HvlStream& archive, const std::string* password, BlockDecoder& inlineDecoder, bool ahead = true);
-    // The next decoded block in stream order; `size` may be 0. Throws for the
-    // first failure: ReaderFailure, or std::bad_alloc when a decoder had no
-    // memory.
-    const uint8_t* next(uint32_t& size);
+    void begin(HvlStream& archive, const HvlText* password, BlockDecoder& inlineDecoder, bool ahead = true);
+    // The next decoded block in stream order; `size` may be 0. Null at the
+    // first failure, which `failure` then names (a decoder short of memory
+    // as kBuffersUnavailable), and again at every later call of the walk.
+    const uint8_t* next(uint32_t& size, ReaderFailure& failure);
     // Ends the walk: stops and joins the workers. Safe to call twice.
     void end();
 
@@ -79,7 +79,6 @@ private:
     void waitUntilDecoded(const Slot& slot);
     static void workerMain(void* worker);
     static int workerHook(uint32_t, uint32_t, uint32_t, uint32_t, BlockDecoder* decoder);
-    [[noreturn]] static void raise(const Slot& slot);
 
     std::unique_ptr<Slot[]> slots;
     uint32_t slotCount = 0;
@@ -89,12 +88,12 @@ private:
 
     // The walk.
     HvlStream* stream = nullptr;
-    const std::string* password = nullptr;
+    const HvlText* password = nullptr;
     BlockDecoder* consumerDecoder = nullptr;
     bool started = false;
     bool decodeAhead = true;
     bool reading = false;
-    const Slot* failedSlot = nullptr;  // raised again by every later next()
+    const Slot* failedSlot = nullptr;  // named again by every later next()
     uint64_t blocksRead = 0;
     uint64_t blocksTaken = 0;
     std::unique_ptr<HvlSemaphore> queued;   // one post per block for the workers
@@ -103,7 +102,7 @@ private:
     std::atomic<bool> stopping{false};
 };
 
-// Ends the pipeline's walk when it goes out of scope, also on an exception.
+// Ends the pipeline's walk when it goes out of scope, however the walk ends.
 class BlockWalkEnd {
 public:
     explicit BlockWalkEnd(BlockPipeline& walked) : pipeline(walked) {}

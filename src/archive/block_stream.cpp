@@ -3,36 +3,40 @@
 #include "archive/kvxa_file.h"
 #include "core/stream.h"
 
-void HvlKVXAFile::startWalk(HvlStream& archive, bool ahead)
+bool HvlKVXAFile::startWalk(HvlStream& archive, bool ahead)
 {
-    if (!allocateBuffers()) throw ReaderFailure{ReadFailure::kBuffersUnavailable};
+    if (!allocateBuffers()) return stop(ReadFailure::kBuffersUnavailable);
     pipeline.begin(archive, enciphered ? &password : nullptr, decoder, ahead);
     block = nullptr;
     outConsumed = 0;
     outAvailable = 0;
+    return true;
 }
 
-void HvlKVXAFile::copyData(HvlStream* out, uint64_t count)
+bool HvlKVXAFile::copyData(HvlStream* out, uint64_t count)
 {
     while (count > 0) {
         // Every refill consumes at least one header from the stream, so a run
         // of empty blocks still ends at the end of the file.
         if (outAvailable == 0) {
-            block = pipeline.next(outAvailable);
+            ReaderFailure failure{ReadFailure::kBlockCutShort};
+            block = pipeline.next(outAvailable, failure);
             outConsumed = 0;
+            if (!block) return stop(failure.reason);
             continue;
         }
         uint32_t n = outAvailable < kProgressStep ? outAvailable : kProgressStep;
         if (n > count) n = static_cast<uint32_t>(count);
         const uint8_t* bytes = block + outConsumed;
         fileCrc = crc.update(bytes, n, fileCrc);
-        if (out && out->write(bytes, n) != n) throw ReaderFailure{ReadFailure::kOutputWriteFailed};
+        if (out && out->write(bytes, n) != n) return stop(ReadFailure::kOutputWriteFailed);
         count -= n;
         outConsumed += n;
         outAvailable -= n;
         progressDone += n;
         publishProgress(progressDone);
     }
+    return true;
 }
 
 // Only from the walking thread, and only forward: the decoder's reports

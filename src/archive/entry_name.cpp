@@ -1,7 +1,7 @@
 #include "archive/entry_name.h"
 
 #include <cstring>
-#include <string>
+#include "core/text.h"
 
 #include "platform/text_encoding.h"
 #include "platform/utf8_decoder.h"
@@ -20,7 +20,7 @@ bool isForbiddenCharacter(char c)
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool stemIs(const std::string& name, size_t begin, size_t length, const char* word)
+bool stemIs(const HvlText& name, size_t begin, size_t length, const char* word)
 {
     for (size_t i = 0; i < length; ++i)
         if (lower(name[begin + i]) != word[i]) return false;
@@ -29,7 +29,7 @@ bool stemIs(const std::string& name, size_t begin, size_t length, const char* wo
 
 // The unit after COM or LPT that makes a device: a digit, or a superscript
 // one, two or three (U+00B9, U+00B2, U+00B3 in UTF-8).
-bool isPortNumber(const std::string& name, size_t begin, size_t length)
+bool isPortNumber(const HvlText& name, size_t begin, size_t length)
 {
     if (length == 1) return name[begin] >= '0' && name[begin] <= '9';
     if (length != 2 || name[begin] != '\xC2') return false;
@@ -39,7 +39,7 @@ bool isPortNumber(const std::string& name, size_t begin, size_t length)
 
 // Windows opens a device, not a file, for these names in any folder, with
 // any extension and trailing spaces.
-bool isDeviceName(const std::string& name, size_t begin, size_t end)
+bool isDeviceName(const HvlText& name, size_t begin, size_t end)
 {
     size_t stem = begin;
     while (stem < end && name[stem] != '.') ++stem;
@@ -52,7 +52,7 @@ bool isDeviceName(const std::string& name, size_t begin, size_t end)
            isPortNumber(name, begin + 3, length - 3);
 }
 
-bool isSafeComponent(const std::string& name, size_t begin, size_t end)
+bool isSafeComponent(const HvlText& name, size_t begin, size_t end)
 {
     if (begin == end) return false;
     if (isDeviceName(name, begin, end)) return false;
@@ -63,9 +63,9 @@ bool isSafeComponent(const std::string& name, size_t begin, size_t end)
 
 }  // namespace
 
-bool isWindowsDeviceName(const std::string& component) { return isDeviceName(component, 0, component.size()); }
+bool isWindowsDeviceName(const HvlText& component) { return isDeviceName(component, 0, component.size()); }
 
-bool isSafeEntryName(const std::string& name)
+bool isSafeEntryName(const HvlText& name)
 {
     if (name.empty() || name.size() > kMaxEntryNameBytes) return false;
     // Only well-formed UTF-8 decodes to exactly the characters checked below:

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include "core/text.h"
 
 // Longest name accepted, in UTF-8 bytes: Windows' longest path is 32,767
 // UTF-16 units, and no name needs more units than it has bytes, so every
@@ -24,8 +24,8 @@ constexpr size_t kMaxEntryNameBytes = 32767;
 // write the files.
 bool isEntryNameSeparator(char c);
 
-bool isSafeEntryName(const std::string& name);
+bool isSafeEntryName(const HvlText& name);
 
 // True for one name component that Windows opens as a device (CON, PRN, AUX,
 // NUL, COM0-9, LPT0-9, COM/LPT with a superscript 1-3), with any extension.
-bool isWindowsDeviceName(const std::string& component);
+bool isWindowsDeviceName(const HvlText& component);

@@ -17,14 +17,14 @@ constexpr uint32_t kAppliedAttributes = kAttributeReadOnly | kAttributeHidden | 
 
 // Whether a name has a component boundary right after its first `length`
 // characters.
-bool endsComponent(const std::string& name, size_t length)
+bool endsComponent(const HvlText& name, size_t length)
 {
     return length == name.size() || isEntryNameSeparator(name[length]);
 }
 
 // Length of the longest run of whole leading components that `name` shares
 // with `folder`.
-size_t sharedComponents(const std::string& folder, const std::string& name)
+size_t sharedComponents(const HvlText& folder, const HvlText& name)
 {
     size_t shared = 0;
     for (size_t i = 0; i <= folder.size() && i <= name.size(); ++i) {
@@ -37,11 +37,11 @@ size_t sharedComponents(const std::string& folder, const std::string& name)
 }
 
 // The folder part of an entry name.
-std::string folderOfName(const std::string& name)
+HvlText folderOfName(const HvlText& name)
 {
     for (size_t i = name.size(); i > 0; --i)
         if (isEntryNameSeparator(name[i - 1])) return name.substr(0, i - 1);
-    return std::string();
+    return HvlText();
 }
 
 bool isFolderAttributes(uint32_t attributes)
@@ -64,7 +64,7 @@ bool HvlKVXAFile::extract()
 // passes an archive the extraction would refuse.
 bool HvlKVXAFile::checkEntryNames()
 {
-    for (const std::string& name : names)
+    for (const HvlText& name : names)
         if (!isSafeEntryName(name)) return fail(ReadFailure::kUnsafeEntryName, name);
     return true;
 }
@@ -84,7 +84,7 @@ bool HvlKVXAFile::test()
 bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
 {
     return guarded([&] {
-        if (!archive.seek(payloadOffset)) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
+        if (!archive.seek(payloadOffset)) return stop(ReadFailure::kArchiveUnreadable);
         if (!catalogueLoaded && !loadCatalogue(archive)) return false;
         if (!checkEntryNames()) return false;
         progressTotal = totalSize;
@@ -93,12 +93,14 @@ bool HvlKVXAFile::walkContents(HvlFileStream& archive, bool write)
         progressShown = 0;
 
         HvlSChunk root;
-        attachRoot(root, archive);
-        HvlSChunk* data = root.findChild("KVXA")->findChild("DATA");
-        if (!archive.seek(data->bodyOffset())) throw ReaderFailure{ReadFailure::kArchiveUnreadable};
+        if (!attachRoot(root, archive)) return false;
+        HvlSChunk* tree = root.findChild("KVXA");
+        HvlSChunk* data = tree ? tree->findChild("DATA") : nullptr;
+        if (!data) return stop(ReadFailure::kChunkTreeDamaged);
+        if (!archive.seek(data->bodyOffset())) return stop(ReadFailure::kArchiveUnreadable);
         readyFolder.clear();
         destinationReady = false;
-        startWalk(archive, true);
+        if (!startWalk(archive, true)) return false;
         BlockWalkEnd walkEnd(pipeline);
         for (size_t i = 0; i < entries.size(); ++i)
             if (!(write ? extractEntry(archive, i) : testEntry(archive, i))) return false;
@@ -111,7 +113,7 @@ bool HvlKVXAFile::testEntry(HvlFileStream& archive, size_t index)
     const kvxa::EntryRecord& entry = entries[index];
     if (entry.isFolder()) return true;
     fileCrc = 0;
-    copyData(nullptr, entry.size());
+    if (!copyData(nullptr, entry.size())) return false;
     if (fileCrc != entry.crc()) return fail(ReadFailure::kCrcMismatch, names[index]);
     return true;
 }
@@ -119,8 +121,8 @@ bool HvlKVXAFile::testEntry(HvlFileStream& archive, size_t index)
 bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
 {
     const kvxa::EntryRecord& entry = entries[index];
-    const std::string& name = names[index];
-    std::string path = joinPath(destination, name);
+    const HvlText& name = names[index];
+    HvlText path = joinPath(destination, name);
     if (entry.isFolder()) {
         if (!prepareFolder(name)) return false;
         setAttributes(makeAbsolute(path), entry.attributes() & kAppliedAttributes);
@@ -149,7 +151,7 @@ bool HvlKVXAFile::extractEntry(HvlFileStream& archive, size_t index)
 // outside the destination, and missing ones are made. Components shared
 // with the folder made ready before are not asked again: files come folder
 // by folder, and every question costs a system call.
-bool HvlKVXAFile::prepareFolder(const std::string& relative)
+bool HvlKVXAFile::prepareFolder(const HvlText& relative)
 {
     if (!destinationReady) {
         bool existed = pathAttributes(destination) != kInvalidAttributes;
@@ -163,7 +165,7 @@ bool HvlKVXAFile::prepareFolder(const std::string& relative)
     bool made = false;         // the last component was made here
     for (size_t end = sharedComponents(readyFolder, relative) + 1; end <= relative.size(); ++end) {
         if (!endsComponent(relative, end) || isEntryNameSeparator(relative[end - 1])) continue;
-        std::string path = joinPath(destination, relative.substr(0, end));
+        HvlText path = joinPath(destination, relative.substr(0, end));
         uint32_t attributes = parentIsNew ? kInvalidAttributes : pathAttributes(path);
         if (attributes == kInvalidAttributes) {
             parentIsNew = true;
@@ -185,14 +187,14 @@ bool HvlKVXAFile::prepareFolder(const std::string& relative)
 // Writes one file's contents under a temporary name, checks its CRC-32,
 // gives it its time and attributes and only then moves it over `path`. A
 // damaged or unfinished file is removed, and an old file at `path` stays.
-bool HvlKVXAFile::extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const std::string& path,
+bool HvlKVXAFile::extractFile(HvlFileStream& archive, const kvxa::EntryRecord& entry, const HvlText& path,
                               uint32_t oldAttributes)
 {
     HvlReplacementFile replacement(path, oldAttributes);
     if (!replacement.create()) return fail(ReadFailure::kOutputNotOpen, path);
     HvlFileStream& file = replacement.stream();
     fileCrc = 0;
-    copyData(&file, entry.size());
+    if (!copyData(&file, entry.size())) return false;
     if (fileCrc != entry.crc()) return fail(ReadFailure::kCrcMismatch, path);
     file.setWriteTimeAndAttributes(entry.lastWriteTime(), entry.attributes() & kAppliedAttributes);
     if (!replacement.commit()) return fail(ReadFailure::kOutputNotOpen, path);

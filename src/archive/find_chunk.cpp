@@ -2,12 +2,13 @@
 // at the payload, so the first valid header with the tag marks it.
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "archive/kvxa_file.h"
 #include "core/chunk.h"
 #include "platform/file_stream.h"
 
-int64_t HvlKVXAFile::findChunkInFile(HvlFileStream& file, const std::string& tag)
+int64_t HvlKVXAFile::findChunkInFile(HvlFileStream& file, const HvlText& tag)
 {
     const uint64_t scanLimit = 0x100000;
     if (!file.isOpen()) {
@@ -18,7 +19,11 @@ int64_t HvlKVXAFile::findChunkInFile(HvlFileStream& file, const std::string& tag
     uint32_t n = static_cast<uint32_t>(size < scanLimit ? size : scanLimit);
     if (n < kChunkHeaderSize) return 0;
     if (tag.size() < 4) return -1;
-    std::unique_ptr<uint8_t[]> head(new uint8_t[n]);
+    std::unique_ptr<uint8_t[]> head(new (std::nothrow) uint8_t[n]);
+    if (!head) {
+        fail(ReadFailure::kBuffersUnavailable, archivePath);
+        return 0;
+    }
     if (!file.seek(0) || file.read(head.get(), n) != n) {
         // The reader's own archive path is named, as the driver expects.
         fail(ReadFailure::kArchiveUnreadable, archivePath);

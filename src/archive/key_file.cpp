@@ -1,5 +1,6 @@
 // Key files: the SHA-512 digest of any file serves as the password.
 #include <memory>
+#include <new>
 
 #include "archive/kvxa_file.h"
 #include "crypto/sha512.h"
@@ -7,12 +8,13 @@
 
 // Any ordinary file on disk will do; pipes, devices and FIFOs are refused,
 // so that nobody on the other end can stall the reader or act as us.
-bool HvlKVXAFile::digestInto(const std::string& path, Sha512& digest)
+bool HvlKVXAFile::digestInto(const HvlText& path, Sha512& digest)
 {
     HvlFileStream file;
     if (!file.open(path, HvlFileStream::kReadDiskFile)) return fail(ReadFailure::kKeyFileNotOpen, path);
     const uint32_t pieceSize = 65536;
-    std::unique_ptr<uint8_t[]> piece(new uint8_t[pieceSize]);
+    std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[pieceSize]);
+    if (!piece) return fail(ReadFailure::kBuffersUnavailable, path);
     digest.reset();
     for (uint64_t remaining = file.fileSize(); remaining > 0;) {
         uint32_t want = remaining < pieceSize ? static_cast<uint32_t>(remaining) : pieceSize;
@@ -24,7 +26,7 @@ bool HvlKVXAFile::digestInto(const std::string& path, Sha512& digest)
     return true;
 }
 
-bool HvlKVXAFile::keyFilePassword(const std::string& path, std::string& text)
+bool HvlKVXAFile::keyFilePassword(const HvlText& path, HvlText& text)
 {
     Sha512 digest;
     if (!digestInto(path, digest)) return false;

@@ -19,14 +19,21 @@ int HvlKVXAFile::progress(uint64_t done, uint64_t total)
     return progressCallback ? progressCallback(done, total, this) : 1;
 }
 
-int HvlKVXAFile::message(uint32_t code, const std::string& argument)
+int HvlKVXAFile::message(uint32_t code, const HvlText& argument)
 {
     return messageCallback ? messageCallback(code, argument, this) : 0;
 }
 
-bool HvlKVXAFile::fail(ReadFailure reason, const std::string& argument)
+bool HvlKVXAFile::fail(ReadFailure reason, const HvlText& argument)
 {
     message(messageCodeFor(reason), argument);
+    return false;
+}
+
+bool HvlKVXAFile::stop(ReadFailure reason)
+{
+    stopped = true;
+    stopReason = reason;
     return false;
 }
 
@@ -80,7 +87,7 @@ void HvlKVXAFile::dropCatalogue()
 void HvlKVXAFile::setProgressCallback(ProgressCallback callback) { progressCallback = callback; }
 void HvlKVXAFile::setMessageCallback(MessageCallback callback) { messageCallback = callback; }
 
-void HvlKVXAFile::setArchivePath(const std::string& path)
+void HvlKVXAFile::setArchivePath(const HvlText& path)
 {
     archivePath = path;
     dropCatalogue();
@@ -93,19 +100,19 @@ void HvlKVXAFile::setArchiveFile(HvlFileStream& file)
 }
 
 void HvlKVXAFile::setEnciphered(bool on) { enciphered = on; }
-void HvlKVXAFile::setPassword(const std::string& text) { password = text; }
+void HvlKVXAFile::setPassword(const HvlText& text) { password = text; }
 void HvlKVXAFile::setUseKeyFile(bool on) { useKeyFile = on; }
-void HvlKVXAFile::setKeyFilePath(const std::string& path) { keyFilePath = path; }
+void HvlKVXAFile::setKeyFilePath(const HvlText& path) { keyFilePath = path; }
 void HvlKVXAFile::setPayloadOffset(uint64_t offset) { payloadOffset = offset; }
-void HvlKVXAFile::setDestination(const std::string& folder) { destination = folder; }
+void HvlKVXAFile::setDestination(const HvlText& folder) { destination = folder; }
 
 bool HvlKVXAFile::openCatalogue() { return openArchive() && loadCatalogue(*archiveFile); }
 
 uint64_t HvlKVXAFile::entryCount() { return ensureCatalogue() ? catalogueEntries : 0; }
 
-std::string HvlKVXAFile::entryName(uint32_t index)
+HvlText HvlKVXAFile::entryName(uint32_t index)
 {
-    if (!ensureCatalogue() || index >= names.size()) return std::string();
+    if (!ensureCatalogue() || index >= names.size()) return HvlText();
     return names[index];
 }
 

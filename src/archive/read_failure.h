@@ -42,7 +42,8 @@ enum class ReadFailure : uint8_t {
 // The message code the driver knows the failure by.
 uint32_t messageCodeFor(ReadFailure reason);
 
-// Thrown inside the reader only; its operations report it and return false.
+// A failure as the block walk hands it to the reader, which reports it and
+// returns false.
 struct ReaderFailure {
     ReadFailure reason;
     DecodeFailure decoderReason = DecodeFailure::kNone;

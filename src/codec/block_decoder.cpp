@@ -1,9 +1,11 @@
 #include "codec/block_decoder.h"
 
 #include "core/memory_stream.h"
+#include "core/out_of_memory.h"
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 BlockDecoder::BlockDecoder()
 {
@@ -14,15 +16,24 @@ BlockDecoder::BlockDecoder()
 
 BlockDecoder::~BlockDecoder() = default;
 
+bool BlockDecoder::allocateTables()
+{
+    if (!model) model.reset(new (std::nothrow) ContextModel);
+    if (!lzpPositions) lzpPositions.reset(new (std::nothrow) uint32_t[kLzpContexts]);
+    return model && lzpPositions;
+}
+
+// A coded body allocates the tables first and reports a failure as its
+// reason; only a stage used on its own can get here without them.
 ContextModel& BlockDecoder::modelTables()
 {
-    if (!model) model.reset(new ContextModel);
+    if (!allocateTables()) outOfMemory();
     return *model;
 }
 
 uint32_t* BlockDecoder::lzpPositionTable()
 {
-    if (!lzpPositions) lzpPositions.reset(new uint32_t[kLzpContexts]);
+    if (!allocateTables()) outOfMemory();
     return lzpPositions.get();
 }
 
@@ -118,22 +129,26 @@ bool BlockDecoder::runCodedStages(uint8_t* output, const uint8_t* body, const Co
     HvlMemoryStream stream1;
     stream1.attachBuffer(stream1Bytes, header.stream1Length);
     const uint32_t modelLength = header.modelLength;
+    if (!allocateTables()) return reject(DecodeFailure::kOutOfMemory);
 
     // A stop asked for by the progress callback ends the model stage early;
     // decode() then names the stop as the reason.
     if (!flags.lzp) {
         if (!flags.bwt) return decodeModel(output, stream1, modelLength) || reject(DecodeFailure::kModelStreamDamaged);
         uint8_t* lastColumn = modelOutput.atLeast(modelLength);
+        if (!lastColumn || !bwt.reserve(modelLength)) return reject(DecodeFailure::kOutOfMemory);
         if (!decodeModel(lastColumn, stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
         return bwt.invert(output, lastColumn, modelLength, header.primaryIndex) ||
                reject(DecodeFailure::kPrimaryIndexTooLarge);
     }
 
     uint8_t* modelBytes = modelOutput.atLeast(modelLength);
+    if (!modelBytes) return reject(DecodeFailure::kOutOfMemory);
     if (!decodeModel(modelBytes, stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
     const uint8_t* literals = modelBytes;
     if (flags.bwt) {
         uint8_t* text = inverted.atLeast(modelLength);
+        if (!text || !bwt.reserve(modelLength)) return reject(DecodeFailure::kOutOfMemory);
         if (!bwt.invert(text, modelBytes, modelLength, header.primaryIndex))
             return reject(DecodeFailure::kPrimaryIndexTooLarge);
         literals = text;

@@ -40,6 +40,7 @@ enum class DecodeFailure : uint8_t {
     kLzpStreamDamaged,
     kChannelsDamaged,      // layout or a channel's body
     kStopped,              // the progress callback asked to stop
+    kOutOfMemory,          // a working buffer or table could not be had
 };
 
 class BlockDecoder {
@@ -93,9 +94,11 @@ private:
     bool decodeChannels(uint8_t* output, uint32_t capacity, const uint8_t* subBodies, uint32_t available,
                         uint32_t channelCount, uint32_t& produced);
 
-    // Stage tables, allocated on first use and kept for the decoder's life
-    // (about 400 KB); every stage call reinitialises what it uses, so
-    // nothing carries over between streams.
+    // Stage tables, allocated before the first coded body and kept for the
+    // decoder's life (about 400 KB); every stage call reinitialises what it
+    // uses, so nothing carries over between streams. False when memory is
+    // short.
+    bool allocateTables();
     ContextModel& modelTables();
     uint32_t* lzpPositionTable();
     std::unique_ptr<ContextModel> model;

@@ -76,10 +76,18 @@ void walkTwoByTwo(uint8_t* destination, const uint8_t* source, uint32_t length, 
 
 }  // namespace
 
+// Texts of 16 MiB and more are walked one byte at a time, with one array.
+bool BwtInverter::reserve(uint32_t length)
+{
+    if (length == 0) return true;
+    if (!next.atLeast(length)) return false;
+    return length >= (1u << 24) || after.atLeast(length) != nullptr;
+}
+
 bool BwtInverter::invert(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary)
 {
     if (length == 0) return true;
-    if (primary >= length) return false;
+    if (primary >= length || !reserve(length)) return false;
 
     uint32_t start[256];
     firstColumnStarts(source, length, start);

@@ -78,6 +78,7 @@ bool BlockDecoder::decodeChannels(uint8_t* output, uint32_t capacity, const uint
     const bool decoded = walkSubBodies(subBodies, available, channelCount,
                                        [&](uint32_t i, const uint8_t* sub, uint32_t size, uint32_t channelSize) {
                                            uint8_t* channel = channelBytes.atLeast(channelSize);
+                                           if (!channel) return reject(DecodeFailure::kOutOfMemory);
                                            uint32_t n = 0;
                                            uint32_t deltaOrder = 0;
                                            if (loadU32(sub) == kBodyStored) {

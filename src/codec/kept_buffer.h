@@ -5,19 +5,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 template <class T>
 class KeptBuffer {
 public:
     // At least `count` elements; their contents are left from earlier use.
-    // Throws std::bad_alloc when it cannot grow.
+    // Null when it cannot grow.
     T* atLeast(uint32_t count)
     {
-        if (count > capacity) {
+        if (count > capacity || !data) {
             data.reset();  // the old one goes first, so both never coexist
             capacity = 0;
-            data.reset(new T[count]);
-            capacity = count;
+            const uint32_t made = count > 0 ? count : 1;  // null means failure only
+            data.reset(new (std::nothrow) T[made]);
+            if (!data) return nullptr;
+            capacity = made;
         }
         return data.get();
     }

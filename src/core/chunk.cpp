@@ -74,9 +74,9 @@ HvlSChunk::HvlSChunk() : header(HvlSChunkHeader::defaults()) {}
 
 HvlSChunk::~HvlSChunk() = default;
 
-std::string HvlSChunk::tag() const
+HvlText HvlSChunk::tag() const
 {
-    return std::string(reinterpret_cast<const char*>(header.tag), 4);
+    return HvlText(reinterpret_cast<const char*>(header.tag), 4);
 }
 
 bool HvlSChunk::setHeader(const uint8_t bytes[32])
@@ -103,7 +103,7 @@ bool HvlSChunk::attach(HvlStream* s, uint64_t offset, uint64_t extent)
     return true;
 }
 
-bool HvlSChunk::addChild(const std::string& childTag)
+bool HvlSChunk::addChild(const HvlText& childTag)
 {
     uint64_t pos = bodyOffset();
     for (const auto& child : children) {
@@ -127,7 +127,8 @@ bool HvlSChunk::loadBody()
     // A body is read in one piece; more than 4 GiB is refused outright.
     if (padded >> 32) return false;
     uint32_t size = static_cast<uint32_t>(padded);
-    if (size) bodyBuffer.reset(new uint8_t[size]);
+    if (size) bodyBuffer.reset(new (std::nothrow) uint8_t[size]);
+    if (size && !bodyBuffer) return false;
     if (!stream || !stream->seek(bodyOffset())) return false;
     return size == 0 || stream->read(bodyBuffer.get(), size) == size;
 }
@@ -143,25 +144,25 @@ bool HvlSChunk::writeHeader()
     return stream->write(bytes, 32) == 32;
 }
 
-HvlSChunk* HvlSChunk::findChild(const std::string& wanted)
+HvlSChunk* HvlSChunk::findChild(const HvlText& wanted)
 {
     for (const auto& child : children)
         if (child->tag() == wanted) return child.get();
 
-    if (!stream) throw HvlSChunkError();
+    if (!stream) return nullptr;
     uint64_t pos = header.headerSize;
     const uint64_t end = header.headerSize + padded;
     while (pos < end) {
         // A region that ends inside a header holds no further chunk.
-        if (end - pos < kChunkHeaderSize) throw HvlSChunkError();
-        if (!stream->seek(position + pos)) throw HvlSChunkError();
+        if (end - pos < kChunkHeaderSize) return nullptr;
+        if (!stream->seek(position + pos)) return nullptr;
         uint8_t bytes[32];
         HvlSChunkHeader::defaults().toBytes(bytes);
-        if (stream->read(bytes, 32) != 32) throw HvlSChunkError();
-        if (!isValidChunkHeader(bytes)) throw HvlSChunkError();
+        if (stream->read(bytes, 32) != 32) return nullptr;
+        if (!isValidChunkHeader(bytes)) return nullptr;
         HvlSChunkHeader found = HvlSChunkHeader::fromBytes(bytes);
         uint64_t foundPadded;
-        if (!found.paddedBodySize(foundPadded)) throw HvlSChunkError();
+        if (!found.paddedBodySize(foundPadded)) return nullptr;
         if (std::memcmp(wanted.data(), found.tag, 4) == 0) {
             auto child = std::make_unique<HvlSChunk>();
             child->setHeader(bytes);
@@ -170,10 +171,10 @@ HvlSChunk* HvlSChunk::findChild(const std::string& wanted)
             return children.back().get();
         }
         // Overflow here would let the walk go backwards: stop instead.
-        if (foundPadded > end - pos - kChunkHeaderSize) throw HvlSChunkError();
+        if (foundPadded > end - pos - kChunkHeaderSize) return nullptr;
         pos += foundPadded + kChunkHeaderSize;
     }
-    throw HvlSChunkError();
+    return nullptr;
 }
 
 uint64_t HvlSChunk::paddingSize() const
@@ -203,7 +204,7 @@ void HvlSChunk::setBodySize(uint64_t size)
     if (!header.paddedBodySize(padded)) padded = size;
 }
 
-HvlSChunk* HvlSChunk::addLeaf(const std::string& childTag, const uint8_t* data, uint64_t size)
+HvlSChunk* HvlSChunk::addLeaf(const HvlText& childTag, const uint8_t* data, uint64_t size)
 {
     // One write per piece, so a body must fit a single 32-bit count.
     if (size >> 32 || !addChild(childTag)) return nullptr;

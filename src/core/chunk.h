@@ -5,10 +5,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
+#include "core/text.h"
+#include "core/array.h"
 
-#include "core/errors.h"
 
 class HvlStream;
 
@@ -41,14 +40,16 @@ public:
     HvlSChunk& operator=(const HvlSChunk&) = delete;
     virtual ~HvlSChunk();
 
-    std::string tag() const;
+    HvlText tag() const;
     bool setHeader(const uint8_t bytes[32]);
     void clear();
     bool attach(HvlStream* stream, uint64_t offset, uint64_t extent);
-    bool addChild(const std::string& tag);
+    bool addChild(const HvlText& tag);
     bool loadBody();
     bool writeHeader();
-    HvlSChunk* findChild(const std::string& tag);  // throws HvlSChunkError
+    // The child with `tag`, read from the stream on first use; null when
+    // there is none or the region cannot be read as a chain of valid headers.
+    HvlSChunk* findChild(const HvlText& tag);
 
     const uint8_t* body() const { return bodyBuffer.get(); }
     uint64_t paddedSize() const { return padded; }
@@ -69,7 +70,7 @@ public:
     // and header; null when the tag is taken or the stream refuses a write.
     // closeContainer settles this chunk's size and CRC from its children's
     // images (without reading them back) and writes its header.
-    HvlSChunk* addLeaf(const std::string& tag, const uint8_t* body, uint64_t size);
+    HvlSChunk* addLeaf(const HvlText& tag, const uint8_t* body, uint64_t size);
     bool closeContainer();
 
 private:
@@ -78,5 +79,5 @@ private:
     HvlSChunkHeader header;
     uint64_t padded = 0;
     std::unique_ptr<uint8_t[]> bodyBuffer;
-    std::vector<std::unique_ptr<HvlSChunk>> children;
+    HvlArray<std::unique_ptr<HvlSChunk>> children;
 };

@@ -1,8 +1,10 @@
 #include "core/report.h"
 
 #include <cstdio>
+#include <utility>
 
-#include "core/errors.h"
+#include "core/format.h"
+
 #include "core/lock.h"
 
 #ifdef _WIN32
@@ -25,7 +27,7 @@ const ErrorName errorNames[] = {
     {0, "UnknownError"},
 };
 
-void systemReportBox(const std::string& body, const std::string& caption)
+void systemReportBox(const HvlText& body, const HvlText& caption)
 {
 #ifdef _WIN32
     MessageBoxA(nullptr, body.c_str(), caption.c_str(), MB_OK);
@@ -37,7 +39,7 @@ void systemReportBox(const std::string& body, const std::string& caption)
 struct ReportState {
     HvlLock lock;
     uint32_t mode = 0;
-    HvlReportRecord last{0, 0, std::string()};
+    HvlReportRecord last{0, 0, HvlText()};
     ReportBoxFunction showBox = systemReportBox;
 };
 
@@ -58,30 +60,32 @@ const char* libraryErrorName(uint32_t code)
     return entry->name;
 }
 
-std::string reportCaption(uint32_t kind) { return kind != 0 ? "UnknownType" : "HVLibrary  "; }
+HvlText reportCaption(uint32_t kind) { return kind != 0 ? "UnknownType" : "HVLibrary  "; }
 
-std::string reportCodeText(uint32_t kind, uint32_t code)
+HvlText reportCodeText(uint32_t kind, uint32_t code)
 {
     if (kind == 0) return libraryErrorName(code);
     char text[32];
-    int n = std::snprintf(text, sizeof text, "%10d(0x%08x)", static_cast<int>(code), static_cast<unsigned>(code));
-    return n > 0 ? std::string(text) : std::string();
+    formatInto(text, sizeof text, "%10d(0x%08x)", static_cast<int>(code), static_cast<unsigned>(code));
+    return HvlText(text);
 }
 
-int report(uint32_t kind, uint32_t code, const std::string& text)
+int report(uint32_t kind, uint32_t code, const HvlText& text)
 {
     uint32_t mode;
     ReportBoxFunction showBox;
+    // Copied before the lock: a failed allocation ends in the out-of-memory
+    // routine, which reports too, and must not find the lock held.
+    HvlReportRecord record{kind, code, text};
     {
         HvlLockGuard guard(reportState.lock);
-        reportState.last = HvlReportRecord{kind, code, text};
+        reportState.last = std::move(record);
         mode = reportState.mode;
         showBox = reportState.showBox;
     }
     if (mode == 0) return 0;
     // The box is shown outside the lock: it waits for the user.
     if (mode & kReportShowBox) showBox(reportCodeText(kind, code) + "\n" + text, reportCaption(kind));
-    if (mode & kReportThrow) throw HvlException(kind, code, text);
     return 0;
 }
 

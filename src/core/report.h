@@ -1,14 +1,13 @@
 // Process-wide error reporting: records the last error and, by the mode
-// word, shows it in a message box and/or throws it as an HvlException.
+// word, shows it in a message box.
 // Callable from any thread.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 
 // Mode bits.
 constexpr uint32_t kReportShowBox = 2;
-constexpr uint32_t kReportThrow = 4;
 
 // Library error numbers (kind 0).
 constexpr uint32_t kHvlErrHwnd = 1;
@@ -19,26 +18,25 @@ constexpr uint32_t kHvlErrUnknownException = 4;
 void setReportMode(uint32_t mode);
 
 // Records the report; with kReportShowBox shows "code text\ntext" under the
-// caption, then with kReportThrow throws HvlException(kind, code, text).
-// Returns 0.
-int report(uint32_t kind, uint32_t code, const std::string& text);
+// caption. Returns 0.
+int report(uint32_t kind, uint32_t code, const HvlText& text);
 
 struct HvlReportRecord {
     uint32_t kind;
     uint32_t code;
-    std::string text;
+    HvlText text;
 };
 HvlReportRecord lastReport();
 
 // "HVLibrary  " for the library's own errors (kind 0), else "UnknownType".
-std::string reportCaption(uint32_t kind);
+HvlText reportCaption(uint32_t kind);
 // Kind 0: the error's name; otherwise the number as "%10d(0x%08x)".
-std::string reportCodeText(uint32_t kind, uint32_t code);
+HvlText reportCodeText(uint32_t kind, uint32_t code);
 // Name of a library error number; "UnknownError" for any other.
 const char* libraryErrorName(uint32_t code);
 
 // How the box is shown: MessageBoxA without owner on Windows, a line on
 // stderr elsewhere. Tests put their own in; null restores the default.
 // Returns the previous one.
-using ReportBoxFunction = void (*)(const std::string& body, const std::string& caption);
+using ReportBoxFunction = void (*)(const HvlText& body, const HvlText& caption);
 ReportBoxFunction setReportBoxFunction(ReportBoxFunction show);

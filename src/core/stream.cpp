@@ -41,27 +41,27 @@ uint32_t HvlStream::writeU32(uint32_t value)
     return write(b, 4);
 }
 
-std::string HvlStream::readString()
+HvlText HvlStream::readString()
 {
     uint8_t lengthBytes[4];
-    if (read(lengthBytes, 4) != 4) return std::string();
+    if (read(lengthBytes, 4) != 4) return HvlText();
     uint32_t length =
         lengthBytes[0] | (lengthBytes[1] << 8) | (lengthBytes[2] << 16) | (static_cast<uint32_t>(lengthBytes[3]) << 24);
     // Read in bounded pieces so a corrupt length never allocates more than
     // the stream really holds (plus one piece).
     const uint32_t piece = 65536;
-    std::string text;
+    HvlText text;
     while (text.size() < length) {
         uint32_t want = length - static_cast<uint32_t>(text.size());
         if (want > piece) want = piece;
         size_t old = text.size();
         text.resize(old + want);
-        if (read(&text[old], want) != want) return std::string();
+        if (read(&text[old], want) != want) return HvlText();
     }
     return text;
 }
 
-void HvlStream::writeString(const std::string& text)
+void HvlStream::writeString(const HvlText& text)
 {
     writeU32(static_cast<uint32_t>(text.size()));
     if (!text.empty()) write(text.data(), static_cast<uint32_t>(text.size()));

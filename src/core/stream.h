@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 
 class HvlStream {
 public:
@@ -28,8 +28,8 @@ public:
     uint32_t writeU32(uint32_t value);
 
     // u32 length then that many bytes. Empty on any short read.
-    std::string readString();
-    void writeString(const std::string& text);
+    HvlText readString();
+    void writeString(const HvlText& text);
 
 protected:
     uint32_t eofFlag = 1;

@@ -13,7 +13,7 @@ const char kBuiltInPassword[] = "QuietLanternField";
 constexpr uint32_t kEagerRefills = 64;
 
 // Feeds a byte string of any length through the 32-bit update interface.
-void updateWithString(Sha512& hasher, const std::string& bytes)
+void updateWithString(Sha512& hasher, const HvlText& bytes)
 {
     const char* p = bytes.data();
     size_t remaining = bytes.size();
@@ -32,7 +32,7 @@ PasswordCipher::PasswordCipher() : position(0), refills(0), keyBlock(), history(
     setPassword(0, kBuiltInPassword);
 }
 
-void PasswordCipher::setKey(std::string password, const uint8_t* salt, uint32_t saltLength)
+void PasswordCipher::setKey(HvlText password, const uint8_t* salt, uint32_t saltLength)
 {
     Sha512 derive;
     if (salt) derive.update(salt, saltLength);
@@ -65,7 +65,7 @@ void PasswordCipher::setKey(std::string password, const uint8_t* salt, uint32_t 
     std::memset(history, 0, sizeof history);
 }
 
-void PasswordCipher::setPassword(uint64_t salt, const std::string& password)
+void PasswordCipher::setPassword(uint64_t salt, const HvlText& password)
 {
     uint8_t saltBytes[8];
     le::storeU64(saltBytes, salt);

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 
 #include "crypto/mt19937.h"
 #include "crypto/sha512.h"
@@ -20,9 +20,9 @@ public:
 
     // Derives the key from salt then password bytes and restarts the
     // keystream. A null salt counts as an empty one.
-    virtual void setKey(std::string password, const uint8_t* salt, uint32_t saltLength);
+    virtual void setKey(HvlText password, const uint8_t* salt, uint32_t saltLength);
     // setKey with the eight bytes of `salt`, least significant first.
-    virtual void setPassword(uint64_t salt, const std::string& password);
+    virtual void setPassword(uint64_t salt, const HvlText& password);
     // In place. State carries across calls: n bytes then m bytes equal n + m
     // bytes at once. A length of 0 or less does nothing.
     virtual void encrypt(uint8_t* buffer, int length);

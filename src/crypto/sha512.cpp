@@ -131,10 +131,10 @@ void Sha512::finish()
     update(lengthField, sizeof lengthField);
 }
 
-std::string Sha512::hexDigest() const
+HvlText Sha512::hexDigest() const
 {
     static const char digits[] = "0123456789abcdef";
-    std::string text(128, '0');
+    HvlText text(128, '0');
     for (int w = 0; w < 8; ++w)
         for (int i = 0; i < 16; ++i)
             text[size_t(w * 16 + i)] = digits[(chain[w] >> (60 - 4 * i)) & 0xF];

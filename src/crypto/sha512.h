@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 
 class Sha512 {
 public:
@@ -19,7 +19,7 @@ public:
     // message bits, so a second finish() pads a longer message.
     virtual void finish();
     // H0..H7 as 128 lowercase hexadecimal digits (the standard digest form).
-    virtual std::string hexDigest() const;
+    virtual HvlText hexDigest() const;
     // H0..H7, each word least significant byte first.
     virtual void copyState(uint8_t out[64]) const;
 

@@ -6,14 +6,14 @@
 
 HvlFileStream programFile;
 SfxSettings sfxSettings;
-std::string programFolder;
-std::string defaultDestination;
-std::string destinationFolder;
+HvlText programFolder;
+HvlText defaultDestination;
+HvlText destinationFolder;
 uint32_t archiveEnciphered = 0;
 uint32_t keyMode = kKeyNone;
-std::string enteredPassword;
-std::string enteredKeyFile;
-std::string keyFilePassword;
+HvlText enteredPassword;
+HvlText enteredKeyFile;
+HvlText keyFilePassword;
 std::atomic<uint32_t> unpackBusy{0};
 std::atomic<uint32_t> unpackSucceeded{0};
 std::atomic<uint32_t> unpackStarted{0};

@@ -6,7 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 
 #include "extractor/progress_counters.h"
 #include "settings/settings_format.h"
@@ -18,7 +18,7 @@ class HvlOneShotThread;
 
 // Loaded by loadSettings; the texts are read-only afterwards.
 extern SfxSettings sfxSettings;
-inline const std::string& sfxText(uint32_t slot)
+inline const HvlText& sfxText(uint32_t slot)
 {
     return sfxSettings.texts[slot];
 }
@@ -30,11 +30,11 @@ inline const std::string& sfxText(uint32_t slot)
 extern HvlFileStream programFile;
 
 // The folder of the program's own file, without a trailing separator.
-extern std::string programFolder;
+extern HvlText programFolder;
 // Slot TXT_DEFAULT_DESTINATION with "<PROGRAM_FILES>" resolved.
-extern std::string defaultDestination;
+extern HvlText defaultDestination;
 // Where the unpack goes; the wizard may change it.
-extern std::string destinationFolder;
+extern HvlText destinationFolder;
 
 // Bit 0 of the archive's flags: a key is needed.
 extern uint32_t archiveEnciphered;
@@ -44,12 +44,12 @@ constexpr uint32_t kKeyNone = 0;
 constexpr uint32_t kKeyPassword = 1;
 constexpr uint32_t kKeyFile = 2;
 extern uint32_t keyMode;
-extern std::string enteredPassword;
-extern std::string enteredKeyFile;
+extern HvlText enteredPassword;
+extern HvlText enteredKeyFile;
 // The key file's digest in text form, computed once by the key check on the
 // Decryption page; the unpack deciphers with it instead of reading the file
 // again.
-extern std::string keyFilePassword;
+extern HvlText keyFilePassword;
 
 // 1 while an unpack runs (until its failure has been reported).
 extern std::atomic<uint32_t> unpackBusy;

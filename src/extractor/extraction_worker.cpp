@@ -5,8 +5,6 @@
 #include <memory>
 
 #include "archive/kvxa_file.h"
-#include "core/errors.h"
-#include "core/report.h"
 #include "extractor/driver_state.h"
 #include "extractor/message_box.h"
 #include "extractor/reader_messages.h"
@@ -52,28 +50,9 @@ bool runExtraction()
     return true;
 }
 
-void reportEscapedException()
-{
-    try {
-        throw;
-    } catch (const HvlException& error) {
-        setReportMode(kReportShowBox);
-        report(error.kind, error.code, error.text);
-    } catch (...) {
-        setReportMode(kReportShowBox);
-        report(0, kHvlErrUnknownException, std::string());
-    }
-}
-
 void extractionThreadMain(uintptr_t)
 {
-    bool ok = false;
-    // An exception must not end the thread (nor the process) unseen.
-    try {
-        ok = runExtraction();
-    } catch (...) {
-        reportEscapedException();
-    }
+    const bool ok = runExtraction();
     HWND window = mainWindow.handle();
     if (!ok) {
         SetForegroundWindow(window);
@@ -90,7 +69,7 @@ int recordProgress(uint64_t done, uint64_t total, HvlKVXAFile*)
     return 1;
 }
 
-int showMessage(uint32_t code, const std::string& argument, HvlKVXAFile*)
+int showMessage(uint32_t code, const HvlText& argument, HvlKVXAFile*)
 {
     ReaderMessageText shown;
     if (!describeReaderMessage(code, argument, sfxSettings.texts, shown)) return 0;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 
 class HvlKVXAFile;
 
@@ -31,8 +31,4 @@ int recordProgress(uint64_t done, uint64_t total, HvlKVXAFile* reader);
 
 // The reader's message callback: shows the code's text, if any, owned by the
 // main window. Answers 0, so existing files are always overwritten.
-int showMessage(uint32_t code, const std::string& argument, HvlKVXAFile* reader);
-
-// A failure that escaped the unpack as an exception, shown by the reporting
-// facility as the entry point would show it.
-void reportEscapedException();
+int showMessage(uint32_t code, const HvlText& argument, HvlKVXAFile* reader);

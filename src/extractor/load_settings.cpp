@@ -37,7 +37,7 @@ bool loadSettings()
     return loadSettingsFrom(moduleFileName(), programFilesFolder());
 }
 
-bool loadSettingsFrom(const std::string& path, const std::string& programFiles)
+bool loadSettingsFrom(const HvlText& path, const HvlText& programFiles)
 {
     if (!programFile.open(path, HvlFileStream::kReadExisting)) return false;
     std::unique_ptr<HvlKVXAFile> reader(new HvlKVXAFile);

@@ -3,7 +3,7 @@
 // program.
 #pragma once
 
-#include <string>
+#include "core/text.h"
 
 // From the program's own file, with the system's Program Files folder.
 // False when the settings or the archive header cannot be read; nothing has
@@ -12,8 +12,8 @@ bool loadSettings();
 
 // The same for any self-extractor file and a given Program Files folder.
 // Opens `path` as programFile first; false when it cannot be opened.
-bool loadSettingsFrom(const std::string& path, const std::string& programFiles);
+bool loadSettingsFrom(const HvlText& path, const HvlText& programFiles);
 
 // The Program Files folder: from the shell, else from the registry, else
 // "C:\Program Files". Never empty; no trailing separator added.
-std::string programFilesFolder();
+HvlText programFilesFolder();

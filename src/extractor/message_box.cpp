@@ -6,7 +6,7 @@ namespace {
 MessageBoxFunction boxFunction = messageBoxText;
 }  // namespace
 
-int showMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type)
+int showMessageBox(HWND owner, const HvlText& text, const HvlText& caption, UINT type)
 {
     return boxFunction(owner, text, caption, type);
 }

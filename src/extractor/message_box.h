@@ -4,13 +4,13 @@
 
 #include <windows.h>
 
-#include <string>
+#include "core/text.h"
 
-using MessageBoxFunction = int (*)(HWND owner, const std::string& text, const std::string& caption, UINT type);
+using MessageBoxFunction = int (*)(HWND owner, const HvlText& text, const HvlText& caption, UINT type);
 
 // The system's box (messageBoxText) unless a test replaced it; returns the
 // button pressed.
-int showMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
+int showMessageBox(HWND owner, const HvlText& text, const HvlText& caption, UINT type);
 
 // Null restores the system's box. Returns the previous function.
 MessageBoxFunction setMessageBoxFunction(MessageBoxFunction show);

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <string>
-#include <vector>
+#include "core/text.h"
+#include "core/array.h"
 
 #include "extractor/driver_state.h"
 #include "extractor/program_command.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-void enterFolder(const std::string& folder)
+void enterFolder(const HvlText& folder)
 {
     if (useWide(reinterpret_cast<const void*>(wideApi.SetCurrentDirectoryW)))
         wideApi.SetCurrentDirectoryW(utf8ToWide(folder).c_str());
@@ -25,7 +25,7 @@ void enterFolder(const std::string& folder)
 
 // Started by its full path, with `folder` as its current folder, and not
 // waited for. The system searches nowhere for it.
-void startProgram(const ProgramCommand& command, const std::string& folder)
+void startProgram(const ProgramCommand& command, const HvlText& folder)
 {
     PROCESS_INFORMATION process;
     ZeroMemory(&process, sizeof process);
@@ -37,7 +37,7 @@ void startProgram(const ProgramCommand& command, const std::string& folder)
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_SHOWNORMAL;
         WideString line = utf8ToWide(command.commandLine);
-        std::vector<wchar_t> writable(line.begin(), line.end());
+        HvlArray<wchar_t> writable(line.begin(), line.end());
         writable.push_back(0);
         started = wideApi.CreateProcessW(utf8ToWide(command.application).c_str(), writable.data(), nullptr, nullptr,
                                          FALSE, 0, nullptr, utf8ToWide(folder).c_str(), &startup, &process);
@@ -47,8 +47,8 @@ void startProgram(const ProgramCommand& command, const std::string& folder)
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_SHOWNORMAL;
-        std::string line = utf8ToAnsi(command.commandLine);
-        std::vector<char> writable(line.begin(), line.end());
+        HvlText line = utf8ToAnsi(command.commandLine);
+        HvlArray<char> writable(line.begin(), line.end());
         writable.push_back(0);
         started = CreateProcessA(utf8ToAnsi(command.application).c_str(), writable.data(), nullptr, nullptr, FALSE, 0,
                                  nullptr, utf8ToAnsi(folder).c_str(), &startup, &process);
@@ -65,7 +65,7 @@ void runPostExtractionActions()
     if (unpackSucceeded.load() == 0) return;
     // A relative destination was unpacked relative to the program's folder;
     // the document and the program are looked for there too.
-    const std::string folder = workingFolderFor(destinationFolder);
+    const HvlText folder = workingFolderFor(destinationFolder);
     enterFolder(folder);
     if (sfxSettings.info.openDocument) shellOpen(mainWindow.handle(), sfxText(TXT_DOCUMENT));
     if (sfxSettings.info.runProgram) startProgram(programCommand(folder, sfxText(TXT_PROGRAM)), folder);

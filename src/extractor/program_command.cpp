@@ -6,7 +6,7 @@
 namespace {
 
 // The system's default extension for a program named without one.
-std::string withDefaultExtension(const std::string& name)
+HvlText withDefaultExtension(const HvlText& name)
 {
     for (size_t i = name.size(); i > 0; --i) {
         if (name[i - 1] == '.') return name;
@@ -15,40 +15,40 @@ std::string withDefaultExtension(const std::string& name)
     return name + ".exe";
 }
 
-bool isFile(const std::string& path)
+bool isFile(const HvlText& path)
 {
     const uint32_t attributes = getAttributes(path);
     return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) == 0;
 }
 
 struct ProgramText {
-    std::string name;
-    std::string arguments;  // with the separator that precedes them
+    HvlText name;
+    HvlText arguments;  // with the separator that precedes them
 };
 
-ProgramText splitQuoted(const std::string& text)
+ProgramText splitQuoted(const HvlText& text)
 {
     const size_t close = text.find('"', 1);
-    if (close == std::string::npos) return {text.substr(1), std::string()};
-    std::string arguments = text.substr(close + 1);
+    if (close == HvlText::npos) return {text.substr(1), HvlText()};
+    HvlText arguments = text.substr(close + 1);
     // A quote closes the name even when an argument follows it directly.
     if (!arguments.empty() && arguments[0] != ' ' && arguments[0] != '\t') arguments.insert(0, 1, ' ');
     return {text.substr(1, close - 1), arguments};
 }
 
-ProgramText splitAtFirstFile(const std::string& folder, const std::string& text)
+ProgramText splitAtFirstFile(const HvlText& folder, const HvlText& text)
 {
     for (size_t end = 0; end < text.size(); ++end) {
         if (text[end] != ' ' || end == 0) continue;
-        std::string name = text.substr(0, end);
+        HvlText name = text.substr(0, end);
         if (isFile(joinPath(folder, withDefaultExtension(name)))) return {name, text.substr(end)};
     }
-    return {text, std::string()};
+    return {text, HvlText()};
 }
 
 }  // namespace
 
-ProgramCommand programCommand(const std::string& folder, const std::string& programText)
+ProgramCommand programCommand(const HvlText& folder, const HvlText& programText)
 {
     const bool quoted = !programText.empty() && programText[0] == '"';
     ProgramText split = quoted ? splitQuoted(programText) : splitAtFirstFile(folder, programText);

@@ -5,15 +5,15 @@
 // C:\Program.exe first for a destination under C:\Program Files).
 #pragma once
 
-#include <string>
+#include "core/text.h"
 
 struct ProgramCommand {
-    std::string application;  // full path of the program, given to the system as such
-    std::string commandLine;  // that path in double quotes, then the arguments unchanged
+    HvlText application;  // full path of the program, given to the system as such
+    HvlText commandLine;  // that path in double quotes, then the arguments unchanged
 };
 
 // `folder` is the absolute destination. A first word in double quotes is the
 // program; otherwise the shortest space-separated prefix of `programText`
 // that names an existing file in the folder, and failing that the whole
 // text. A name without an extension gets ".exe", as the system adds it.
-ProgramCommand programCommand(const std::string& folder, const std::string& programText);
+ProgramCommand programCommand(const HvlText& folder, const HvlText& programText);

@@ -15,24 +15,24 @@ namespace {
 
 const size_t kPathBufferUnits = 65536;
 
-std::string pathOfItem(LPCITEMIDLIST item)
+HvlText pathOfItem(LPCITEMIDLIST item)
 {
     if (isWideMode() && wideApi.SHGetPathFromIDListW) {
         std::unique_ptr<wchar_t[]> buffer(new wchar_t[kPathBufferUnits]());
-        if (!wideApi.SHGetPathFromIDListW(item, buffer.get())) return std::string();
+        if (!wideApi.SHGetPathFromIDListW(item, buffer.get())) return HvlText();
         buffer[kPathBufferUnits - 1] = 0;
         return wideToUtf8(buffer.get());
     }
-    if (!shellApi().SHGetPathFromIDListA) return std::string();
+    if (!shellApi().SHGetPathFromIDListA) return HvlText();
     std::unique_ptr<char[]> buffer(new char[kPathBufferUnits]());
-    if (!shellApi().SHGetPathFromIDListA(item, buffer.get())) return std::string();
+    if (!shellApi().SHGetPathFromIDListA(item, buffer.get())) return HvlText();
     buffer[kPathBufferUnits - 1] = 0;
     return ansiToUtf8(buffer.get());
 }
 
-std::string folderFromShell()
+HvlText folderFromShell()
 {
-    std::string result;
+    HvlText result;
     const ShellApiTable& shell = shellApi();
     if (!shell.SHGetMalloc || !shell.SHGetSpecialFolderLocation) return result;
     const HRESULT com = CoInitialize(nullptr);
@@ -49,20 +49,20 @@ std::string folderFromShell()
     return result;
 }
 
-std::string folderFromRegistry()
+HvlText folderFromRegistry()
 {
     HvlRegistryKey key;
-    if (!key.open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion")) return std::string();
-    std::string result = key.queryString("ProgramFilesDir", std::string());
+    if (!key.open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion")) return HvlText();
+    HvlText result = key.queryString("ProgramFilesDir", HvlText());
     key.close();
     return result;
 }
 
 }  // namespace
 
-std::string programFilesFolder()
+HvlText programFilesFolder()
 {
-    std::string result = folderFromShell();
+    HvlText result = folderFromShell();
     if (result.empty()) result = folderFromRegistry();
     if (result.empty()) result = "C:\\Program Files";
     return result;

@@ -28,7 +28,7 @@ const MessageRow messageRows[] = {
 
 }  // namespace
 
-bool describeReaderMessage(uint32_t code, const std::string& argument, const SfxTextTable& texts,
+bool describeReaderMessage(uint32_t code, const HvlText& argument, const SfxTextTable& texts,
                            ReaderMessageText& shown)
 {
     for (const MessageRow& row : messageRows) {

@@ -4,16 +4,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 
 #include "settings/settings_format.h"
 
 struct ReaderMessageText {
-    std::string text;
-    std::string caption;
+    HvlText text;
+    HvlText caption;
 };
 
 // False for the codes that show nothing (the per-file notices, the overwrite
 // question, anything unknown).
-bool describeReaderMessage(uint32_t code, const std::string& argument, const SfxTextTable& texts,
+bool describeReaderMessage(uint32_t code, const HvlText& argument, const SfxTextTable& texts,
                            ReaderMessageText& shown);

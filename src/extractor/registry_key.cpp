@@ -10,7 +10,7 @@ namespace {
 constexpr DWORD kFirstStringSize = 1024;         // bytes
 constexpr DWORD kStringSizeLimit = 1024 * 1024;  // bytes; reaching it gives up
 
-LONG queryValue(HKEY key, const std::string& name, bool wide, DWORD* type, void* data, DWORD* size)
+LONG queryValue(HKEY key, const HvlText& name, bool wide, DWORD* type, void* data, DWORD* size)
 {
     if (wide)
         return wideApi.RegQueryValueExW(key, utf8ToWide(name).c_str(), nullptr, type, static_cast<BYTE*>(data), size);
@@ -19,7 +19,7 @@ LONG queryValue(HKEY key, const std::string& name, bool wide, DWORD* type, void*
 
 // Environment variables in `text` replaced by their values; false when the
 // system cannot expand it.
-bool expandWide(const WCHAR* text, std::string& expanded)
+bool expandWide(const WCHAR* text, HvlText& expanded)
 {
     const DWORD units = wideApi.ExpandEnvironmentStringsW(text, nullptr, 0);
     if (units == 0 || units > kStringSizeLimit) return false;
@@ -30,7 +30,7 @@ bool expandWide(const WCHAR* text, std::string& expanded)
     return true;
 }
 
-bool expandAnsi(const char* text, std::string& expanded)
+bool expandAnsi(const char* text, HvlText& expanded)
 {
     const DWORD bytes = ExpandEnvironmentStringsA(text, nullptr, 0);
     if (bytes == 0 || bytes > kStringSizeLimit) return false;
@@ -44,7 +44,7 @@ bool expandAnsi(const char* text, std::string& expanded)
 // One attempt with a buffer of `capacity` bytes. The buffer has room for a
 // terminator beyond `capacity`, since stored text need not carry one.
 // ERROR_INVALID_DATA for a value that is not text or cannot be expanded.
-LONG queryText(HKEY key, const std::string& name, DWORD capacity, bool wide, std::string& text)
+LONG queryText(HKEY key, const HvlText& name, DWORD capacity, bool wide, HvlText& text)
 {
     std::unique_ptr<BYTE[]> buffer(new BYTE[capacity + sizeof(WCHAR)]());
     DWORD type = REG_NONE;
@@ -61,13 +61,13 @@ LONG queryText(HKEY key, const std::string& name, DWORD capacity, bool wide, std
     }
     const char* bytes = reinterpret_cast<const char*>(buffer.get());
     if (type == REG_EXPAND_SZ) return expandAnsi(bytes, text) ? ERROR_SUCCESS : ERROR_INVALID_DATA;
-    text = ansiToUtf8(std::string(bytes, size));
+    text = ansiToUtf8(HvlText(bytes, size));
     return ERROR_SUCCESS;
 }
 
 }  // namespace
 
-bool HvlRegistryKey::open(HKEY root, const std::string& subKey)
+bool HvlRegistryKey::open(HKEY root, const HvlText& subKey)
 {
     LONG result;
     if (useWide(reinterpret_cast<const void*>(wideApi.RegOpenKeyExW)))
@@ -79,13 +79,13 @@ bool HvlRegistryKey::open(HKEY root, const std::string& subKey)
     return false;
 }
 
-std::string HvlRegistryKey::queryString(const std::string& valueName, const std::string& fallback)
+HvlText HvlRegistryKey::queryString(const HvlText& valueName, const HvlText& fallback)
 {
     // Expansion needs both wide entries; otherwise the ANSI pair serves.
     const bool wide = useWide(reinterpret_cast<const void*>(wideApi.RegQueryValueExW)) &&
                       wideApi.ExpandEnvironmentStringsW != nullptr;
     for (DWORD capacity = kFirstStringSize; capacity < kStringSizeLimit; capacity *= 2) {
-        std::string text;
+        HvlText text;
         LONG result = queryText(key, valueName, capacity, wide, text);
         if (result == ERROR_SUCCESS) return text;
         if (result != ERROR_MORE_DATA) break;

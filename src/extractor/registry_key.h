@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include <string>
+#include "core/text.h"
 
 class HvlRegistryKey {
 public:
@@ -15,11 +15,11 @@ public:
     virtual ~HvlRegistryKey() = default;
 
     // Opens an existing key for reading only; a missing key stays missing.
-    virtual bool open(HKEY root, const std::string& subKey);
+    virtual bool open(HKEY root, const HvlText& subKey);
     // A REG_SZ value, or a REG_EXPAND_SZ value with its environment
     // variables expanded, up to its first terminator. Values of other types,
     // of 512 KiB and more, or that cannot be expanded give the fallback.
-    virtual std::string queryString(const std::string& valueName, const std::string& fallback);
+    virtual HvlText queryString(const HvlText& valueName, const HvlText& fallback);
     virtual bool close();
 
 private:

@@ -1,5 +1,7 @@
 #include "extractor/start_up.h"
 
+#include "core/out_of_memory.h"
+#include "core/report.h"
 #include "extractor/driver_state.h"
 #include "extractor/extraction_worker.h"
 #include "extractor/load_settings.h"
@@ -47,22 +49,35 @@ int programExitCode()
     return unpackStarted.load() && !unpackSucceeded.load() ? 1 : 0;
 }
 
+namespace {
+
+// What the entry point has always shown for a failure it did not expect.
+void showOutOfMemory()
+{
+    setReportMode(kReportShowBox);
+    report(0, kHvlErrUnknownException, HvlText());
+}
+
+}  // namespace
+
+void installOutOfMemoryHandling()
+{
+    setOutOfMemoryHandling(showOutOfMemory, programExitCode);
+}
+
 int runProgram(HINSTANCE instance)
 {
+    installOutOfMemoryHandling();
     setBaseFolder();
     programFolder = moduleFolder();
     if (!loadSettings()) return 0;
     destinationFolder = defaultDestination.empty() ? programFolder : defaultDestination;
 
-    try {
-        if (createMainWindow(instance)) {
-            if (sfxSettings.info.silent)
-                runSilentPath();
-            else
-                runWizardPath();
-        }
-    } catch (...) {
-        reportEscapedException();
+    if (createMainWindow(instance)) {
+        if (sfxSettings.info.silent)
+            runSilentPath();
+        else
+            runWizardPath();
     }
 
     extractionThread.pause();

@@ -8,10 +8,16 @@
 void runSilentPath();
 void runWizardPath();
 
-// Settings loaded, main window created, one of the paths run; exceptions
-// that escape are shown by the reporting facility. Afterwards both worker
-// threads are paused. Returns the process's exit code.
+// Settings loaded, main window created, one of the paths run; a failed
+// small allocation anywhere is shown by the reporting facility and ends the
+// process with programExitCode(). Afterwards both worker threads are
+// paused. Returns the process's exit code.
 int runProgram(HINSTANCE instance);
 
 // 1 when an unpack was started and did not succeed, else 0.
 int programExitCode();
+
+// From here on a small allocation that fails, on any thread, is shown by the
+// reporting facility as an unexpected failure and ends the process with
+// programExitCode(). The first thing runProgram does.
+void installOutOfMemoryHandling();

@@ -13,23 +13,18 @@ namespace {
 const char kLongPrefix[] = "\\\\?\\";
 const char kLongUncPrefix[] = "\\\\?\\UNC\\";
 
-bool startsWith(const std::string& text, const char* prefix)
+HvlText withoutLongPrefix(const HvlText& folder)
 {
-    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-std::string withoutLongPrefix(const std::string& folder)
-{
-    if (startsWith(folder, kLongUncPrefix)) return "\\\\" + folder.substr(sizeof kLongUncPrefix - 1);
-    if (startsWith(folder, kLongPrefix)) return folder.substr(sizeof kLongPrefix - 1);
+    if (folder.starts_with(kLongUncPrefix)) return "\\\\" + folder.substr(sizeof kLongUncPrefix - 1);
+    if (folder.starts_with(kLongPrefix)) return folder.substr(sizeof kLongPrefix - 1);
     return folder;
 }
 
 }  // namespace
 
-std::string workingFolderFor(const std::string& destination)
+HvlText workingFolderFor(const HvlText& destination)
 {
-    std::string folder = destination;
+    HvlText folder = destination;
     std::replace(folder.begin(), folder.end(), '/', '\\');
     folder = makeAbsolute(withoutLongPrefix(folder));
     const size_t longestCurrentFolder = MAX_PATH - 2;

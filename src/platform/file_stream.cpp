@@ -6,16 +6,16 @@ HvlFileStream::HvlFileStream() : fileHandle(kClosedHandle) {}
 
 HvlFileStream::~HvlFileStream() { closeAndRelease(); }
 
-std::string HvlFileStream::name() const { return fileName; }
+HvlText HvlFileStream::name() const { return fileName; }
 
 bool HvlFileStream::reopen(uint32_t mode) { return !fileName.empty() && open(fileName, mode); }
 
-bool HvlFileStream::openRead(const std::string& path) { return open(path, kReadExisting); }
+bool HvlFileStream::openRead(const HvlText& path) { return open(path, kReadExisting); }
 
-bool HvlFileStream::open(const std::string& path, uint32_t mode)
+bool HvlFileStream::open(const HvlText& path, uint32_t mode)
 {
     // Copy first: `path` may be this stream's own name (reopen).
-    std::string requested = path;
+    HvlText requested = path;
     close();
     fileName = requested;
     openMode = mode;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include "core/text.h"
 
 #include "core/stream.h"
 
@@ -41,10 +41,10 @@ public:
     bool seek(uint64_t position) override;
     uint64_t tell() override;
 
-    virtual std::string name() const;
+    virtual HvlText name() const;
     virtual bool reopen(uint32_t mode);
-    virtual bool openRead(const std::string& path);
-    virtual bool open(const std::string& path, uint32_t mode);
+    virtual bool openRead(const HvlText& path);
+    virtual bool open(const HvlText& path, uint32_t mode);
     virtual bool close();
     virtual HvlFileHandle handle() const;
     // Size recorded at open in the reading modes; asked again in the others.
@@ -69,10 +69,10 @@ public:
     bool isOpen() const { return fileHandle != kClosedHandle; }
 
 private:
-    bool openSystemFile(const std::string& absolutePath, uint32_t mode);
+    bool openSystemFile(const HvlText& absolutePath, uint32_t mode);
     uint64_t querySize() const;
 
-    std::string fileName;
+    HvlText fileName;
     HvlFileHandle fileHandle;
     uint64_t size = 0;
     std::unique_ptr<uint8_t[]> buffer;

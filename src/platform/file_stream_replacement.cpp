@@ -13,10 +13,10 @@ namespace {
 constexpr int kNameAttempts = 16;
 
 // "~kvx" and eight hex digits: short, and unlike a name anyone would ship.
-std::string temporaryName(uint32_t number)
+HvlText temporaryName(uint32_t number)
 {
     static const char digits[] = "0123456789abcdef";
-    std::string name = "~kvx";
+    HvlText name = "~kvx";
     for (int shift = 28; shift >= 0; shift -= 4) name += digits[(number >> shift) & 15];
     return name;
 }
@@ -33,7 +33,7 @@ uint32_t nextNameNumber()
 
 }  // namespace
 
-HvlReplacementFile::HvlReplacementFile(const std::string& targetPath, uint32_t attributes)
+HvlReplacementFile::HvlReplacementFile(const HvlText& targetPath, uint32_t attributes)
     : target(targetPath), targetAttributes(attributes)
 {
 }
@@ -49,9 +49,9 @@ bool HvlReplacementFile::create()
     if (targetAttributes != kInvalidAttributes && (targetAttributes & (kAttributeDirectory | kAttributeLink)))
         return false;
     if (targetAttributes == kInvalidAttributes && HvlFileStream::canMarkForDeletion() && createInPlace()) return true;
-    std::string folder = directoryOf(target);
+    HvlText folder = directoryOf(target);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = joinPath(folder, temporaryName(nextNameNumber()));
+        HvlText candidate = joinPath(folder, temporaryName(nextNameNumber()));
         if (file.open(candidate, HvlFileStream::kWriteCreateNew)) {
             temporary = candidate;
             deleteMarked = file.setDeleteWhenClosed(true);

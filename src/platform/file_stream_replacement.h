@@ -8,7 +8,7 @@
 // own name instead, under the same mark.
 #pragma once
 
-#include <string>
+#include "core/text.h"
 
 #include "platform/file_stream.h"
 
@@ -16,7 +16,7 @@ class HvlReplacementFile {
 public:
     // `targetAttributes`: what pathAttributes reported for the target just
     // before (kInvalidAttributes when nothing stands there).
-    HvlReplacementFile(const std::string& targetPath, uint32_t targetAttributes);
+    HvlReplacementFile(const HvlText& targetPath, uint32_t targetAttributes);
     ~HvlReplacementFile();
     HvlReplacementFile(const HvlReplacementFile&) = delete;
     HvlReplacementFile& operator=(const HvlReplacementFile&) = delete;
@@ -25,15 +25,15 @@ public:
     // or a link stands at the target or no fresh name could be created.
     bool create();
     HvlFileStream& stream() { return file; }
-    const std::string& temporaryPath() const { return temporary; }
+    const HvlText& temporaryPath() const { return temporary; }
     // Closes the file and moves it over the target (see replaceFile), or
     // keeps it where it was written in place.
     bool commit();
 
 private:
-    std::string target;
+    HvlText target;
     uint32_t targetAttributes;
-    std::string temporary;
+    HvlText temporary;
     HvlFileStream file;
     bool committed = false;
     bool deleteMarked = false;

@@ -3,41 +3,41 @@
 #include "platform/paths.h"
 #include "platform/system_calls.h"
 
-#include <vector>
+#include "core/array.h"
 
-std::string moduleFileName() { return hvl_system::moduleFileName(); }
+HvlText moduleFileName() { return hvl_system::moduleFileName(); }
 
-std::string moduleFolder()
+HvlText moduleFolder()
 {
-    std::string name = moduleFileName();
+    HvlText name = moduleFileName();
     for (size_t i = name.size(); i > 0; --i)
         if (isPathSeparator(name[i - 1])) return name.substr(0, i - 1);
     return name;
 }
 
-bool pathExists(const std::string& path) { return hvl_system::findEntry(makeAbsolute(path)); }
+bool pathExists(const HvlText& path) { return hvl_system::findEntry(makeAbsolute(path)); }
 
 namespace {
 
-bool isFolderAt(const std::string& full)
+bool isFolderAt(const HvlText& full)
 {
     const uint32_t attributes = hvl_system::plainAttributes(full);
     return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) != 0;
 }
 
 // Index of the last separator before `end`, or npos.
-size_t lastSeparatorBefore(const std::string& path, size_t end)
+size_t lastSeparatorBefore(const HvlText& path, size_t end)
 {
     for (size_t i = end; i > 0; --i)
         if (isPathSeparator(path[i - 1])) return i - 1;
-    return std::string::npos;
+    return HvlText::npos;
 }
 
 }  // namespace
 
-bool createFolderTree(const std::string& path)
+bool createFolderTree(const HvlText& path)
 {
-    const std::string full = makeAbsolute(path);
+    const HvlText full = makeAbsolute(path);
     const uint32_t attributes = hvl_system::plainAttributes(full);
     if (attributes != kInvalidAttributes) return (attributes & kAttributeDirectory) != 0;
     if (hvl_system::createDirectory(full)) return true;
@@ -45,10 +45,10 @@ bool createFolderTree(const std::string& path)
     // Walk up the path as given to the nearest ancestor that stands or can be
     // made, remembering where each missing one ends, then make them downward.
     // A loop, not a call per level: an archive's name may nest thousands deep.
-    std::vector<size_t> missingEnds;
+    HvlArray<size_t> missingEnds;
     size_t end = path.size();
-    for (size_t cut; (cut = lastSeparatorBefore(path, end)) != std::string::npos; end = cut) {
-        const std::string ancestor = makeAbsolute(path.substr(0, cut));
+    for (size_t cut; (cut = lastSeparatorBefore(path, end)) != HvlText::npos; end = cut) {
+        const HvlText ancestor = makeAbsolute(path.substr(0, cut));
         if (hvl_system::plainAttributes(ancestor) != kInvalidAttributes) break;
         if (hvl_system::createDirectory(ancestor)) break;
         missingEnds.push_back(cut);
@@ -61,18 +61,18 @@ bool createFolderTree(const std::string& path)
     return isFolderAt(full);
 }
 
-uint32_t getAttributes(const std::string& path) { return hvl_system::queryAttributes(path); }
+uint32_t getAttributes(const HvlText& path) { return hvl_system::queryAttributes(path); }
 
-bool setAttributes(const std::string& path, uint32_t attributes)
+bool setAttributes(const HvlText& path, uint32_t attributes)
 {
     return hvl_system::changeAttributes(path, attributes);
 }
 
-uint32_t pathAttributes(const std::string& path) { return hvl_system::pathAttributes(makeAbsolute(path)); }
+uint32_t pathAttributes(const HvlText& path) { return hvl_system::pathAttributes(makeAbsolute(path)); }
 
-bool createFolder(const std::string& path) { return hvl_system::createDirectory(makeAbsolute(path)); }
+bool createFolder(const HvlText& path) { return hvl_system::createDirectory(makeAbsolute(path)); }
 
-bool replaceFile(const std::string& from, const std::string& to, uint32_t oldAttributes)
+bool replaceFile(const HvlText& from, const HvlText& to, uint32_t oldAttributes)
 {
     if (oldAttributes != kInvalidAttributes) {
         if (oldAttributes & (kAttributeLink | kAttributeDirectory)) return false;
@@ -87,4 +87,4 @@ bool replaceFile(const std::string& from, const std::string& to, uint32_t oldAtt
     return found != kInvalidAttributes && replaceFile(from, to, found);
 }
 
-bool removeFile(const std::string& path) { return hvl_system::removeFile(makeAbsolute(path)); }
+bool removeFile(const HvlText& path) { return hvl_system::removeFile(makeAbsolute(path)); }

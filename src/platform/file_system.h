@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 
 constexpr uint32_t kAttributeReadOnly = 0x01;
 constexpr uint32_t kAttributeHidden = 0x02;
@@ -15,31 +15,31 @@ constexpr uint32_t kAttributeLink = 0x400;
 constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
 
 // Path of the running program, and its folder without a trailing separator.
-std::string moduleFileName();
-std::string moduleFolder();
+HvlText moduleFileName();
+HvlText moduleFolder();
 
 // True when the path names an existing entry; with a trailing separator, when
 // the folder can be listed.
-bool pathExists(const std::string& path);
+bool pathExists(const HvlText& path);
 
 // Creates the folder and any missing parents. An existing folder counts as
 // success, an existing file of that name as failure.
-bool createFolderTree(const std::string& path);
+bool createFolderTree(const HvlText& path);
 
 // Attributes of an absolute path; kInvalidAttributes when it cannot be queried.
 // In wide mode these two go through the long-path form ("\\?\"), so they
 // work beyond 260 characters; relative paths are passed as they are.
-uint32_t getAttributes(const std::string& path);
-bool setAttributes(const std::string& path, uint32_t attributes);
+uint32_t getAttributes(const HvlText& path);
+bool setAttributes(const HvlText& path, uint32_t attributes);
 
 // What stands at the path itself, a last component that is a link not
 // followed: its attributes, with kAttributeLink for a symbolic link, a
 // junction or another reparse point; kInvalidAttributes when nothing does.
 // Resolved like the paths that files are written to.
-uint32_t pathAttributes(const std::string& path);
+uint32_t pathAttributes(const HvlText& path);
 
 // Creates one folder whose parent exists.
-bool createFolder(const std::string& path);
+bool createFolder(const HvlText& path);
 
 // Moves a file over `to`, replacing what stands there without following a
 // link. `oldAttributes` is what pathAttributes reported for `to`: an old
@@ -48,7 +48,7 @@ bool createFolder(const std::string& path);
 // is left alone and the call fails. When the caller knew of nothing there
 // and the move fails, what stands there is asked and the move tried once
 // more on those terms.
-bool replaceFile(const std::string& from, const std::string& to, uint32_t oldAttributes);
+bool replaceFile(const HvlText& from, const HvlText& to, uint32_t oldAttributes);
 
 // Deletes a file, read-only or not.
-bool removeFile(const std::string& path);
+bool removeFile(const HvlText& path);

@@ -6,11 +6,11 @@ bool isSlash(char c) { return c == '\\' || c == '/'; }
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool isDriveAbsolute(const std::string& p) { return p.size() >= 3 && isDriveLetter(p[0]) && p[1] == ':' && isSlash(p[2]); }
+bool isDriveAbsolute(const HvlText& p) { return p.size() >= 3 && isDriveLetter(p[0]) && p[1] == ':' && isSlash(p[2]); }
 
-bool isUnc(const std::string& p) { return p.size() >= 3 && isSlash(p[0]) && isSlash(p[1]) && !isSlash(p[2]); }
+bool isUnc(const HvlText& p) { return p.size() >= 3 && isSlash(p[0]) && isSlash(p[1]) && !isSlash(p[2]); }
 
-bool isPrefixed(const std::string& p)
+bool isPrefixed(const HvlText& p)
 {
     return p.size() >= 4 && isSlash(p[0]) && isSlash(p[1]) && (p[2] == '?' || p[2] == '.') && isSlash(p[3]);
 }
@@ -18,17 +18,17 @@ bool isPrefixed(const std::string& p)
 // Reads the component that starts at or after `at` (separators skipped);
 // `at` moves past it. False at the end of the path. Each call consumes at
 // least one character or ends, so a loop over it ends.
-bool nextComponent(const std::string& path, size_t& at, std::string& component)
+bool nextComponent(const HvlText& path, size_t& at, HvlText& component)
 {
     while (at < path.size() && isSlash(path[at])) ++at;
     if (at >= path.size()) return false;
     const size_t begin = at;
     while (at < path.size() && !isSlash(path[at])) ++at;
-    component.assign(path, begin, at - begin);
+    component.assign(path.data() + begin, at - begin);
     return true;
 }
 
-bool onlySeparatorsFrom(const std::string& path, size_t at)
+bool onlySeparatorsFrom(const HvlText& path, size_t at)
 {
     for (; at < path.size(); ++at)
         if (!isSlash(path[at])) return false;
@@ -37,7 +37,7 @@ bool onlySeparatorsFrom(const std::string& path, size_t at)
 
 // The system trims every trailing dot and space from the last component of
 // a plain path and one trailing dot from the others.
-void trimLikeTheSystem(std::string& component, bool last)
+void trimLikeTheSystem(HvlText& component, bool last)
 {
     if (!last) {
         if (component.back() == '.') component.pop_back();
@@ -49,9 +49,9 @@ void trimLikeTheSystem(std::string& component, bool last)
 // Appends the components from `at` on to `out`, each after a backslash:
 // "." goes, ".." takes away the last one appended (never any of the first
 // `rootLength` characters), and dots and spaces are trimmed.
-void appendNormalised(std::string& out, size_t rootLength, const std::string& path, size_t at)
+void appendNormalised(HvlText& out, size_t rootLength, const HvlText& path, size_t at)
 {
-    std::string component;
+    HvlText component;
     while (nextComponent(path, at, component)) {
         if (component == ".") continue;
         if (component == "..") {
@@ -68,10 +68,10 @@ void appendNormalised(std::string& out, size_t rootLength, const std::string& pa
 
 }  // namespace
 
-std::string longPathForm(const std::string& path)
+HvlText longPathForm(const HvlText& path)
 {
     if (isPrefixed(path)) return path;
-    std::string out;
+    HvlText out;
     size_t at;
     if (isDriveAbsolute(path)) {
         out = "\\\\?\\" + path.substr(0, 2);
@@ -80,7 +80,7 @@ std::string longPathForm(const std::string& path)
         // The server and the share stay as they are, whatever follows.
         out = "\\\\?\\UNC";
         at = 2;
-        std::string component;
+        HvlText component;
         for (int i = 0; i < 2 && nextComponent(path, at, component); ++i) out += '\\' + component;
     } else {
         return path;

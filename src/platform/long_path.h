@@ -5,7 +5,7 @@
 // plain one.
 #pragma once
 
-#include <string>
+#include "core/text.h"
 
 // Slashes become backslashes, repeated separators one, "." components go,
 // ".." takes away the component before it (never the drive or the share),
@@ -14,4 +14,4 @@
 // trailing separator stays. Paths already in a prefixed form (\\?\ or
 // \\.\) are returned unchanged; relative and drive-relative paths too, since
 // the prefix would break them.
-std::string longPathForm(const std::string& path);
+HvlText longPathForm(const HvlText& path);

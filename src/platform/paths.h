@@ -6,23 +6,23 @@
 // way means the same.
 #pragma once
 
-#include <string>
+#include "core/text.h"
 
 bool isPathSeparator(char c);
 
 // The folder part: C:\dir\file -> C:\dir, C:\file -> C:\, file -> "".
-std::string directoryOf(const std::string& path);
+HvlText directoryOf(const HvlText& path);
 
 // folder + separator + name; no separator after an empty folder or one that
 // already ends with a separator or a colon.
-std::string joinPath(const std::string& folder, const std::string& name);
+HvlText joinPath(const HvlText& folder, const HvlText& name);
 
 // Resolves a relative path against the base folder; network paths and paths
 // with a drive are returned unchanged, \x takes only the base's drive.
-std::string makeAbsolute(const std::string& path);
+HvlText makeAbsolute(const HvlText& path);
 
 // The process-wide base folder for relative paths. The first form sets it to
 // the program's own folder. On POSIX an unset base means the current folder.
 void setBaseFolder();
-void setBaseFolder(const std::string& folder);
-std::string baseFolder();
+void setBaseFolder(const HvlText& folder);
+HvlText baseFolder();

@@ -6,7 +6,7 @@
 
 namespace {
 
-void appendUtf8(std::string& out, uint32_t cp)
+void appendUtf8(HvlText& out, uint32_t cp)
 {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -44,7 +44,7 @@ size_t utf8BufferToWide(WideUnit* out, const char* in, size_t count)
     return written;
 }
 
-WideString utf8ToWide(std::string text)
+WideString utf8ToWide(HvlText text)
 {
     text.resize(utf8::lengthToNul(text.data(), text.size()));
     if (!utf8::isWellFormed(text)) return WideString();
@@ -54,15 +54,15 @@ WideString utf8ToWide(std::string text)
     return wide;
 }
 
-std::string wideToUtf8(WideString wide)
+HvlText wideToUtf8(WideString wide)
 {
-    std::string out;
+    HvlText out;
     out.reserve(wide.size());
     for (size_t at = 0; at < wide.size() && wide[at] != 0; ++at) {
         uint32_t cp = static_cast<uint16_t>(wide[at]);
         if (isHighSurrogate(cp)) {
             uint32_t low = at + 1 < wide.size() ? static_cast<uint16_t>(wide[at + 1]) : 0;
-            if (!isLowSurrogate(low)) return std::string();
+            if (!isLowSurrogate(low)) return HvlText();
             cp = 0x10000 + (((cp & 0x3FF) << 10) | (low & 0x3FF));
             ++at;
         }

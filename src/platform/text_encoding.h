@@ -12,7 +12,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include "core/text.h"
 
 // A UTF-16 code unit. On Windows it is the system's own wchar_t, so a wide
 // string goes to a "W" function as it is; elsewhere char16_t keeps the unit
@@ -22,16 +22,16 @@ using WideUnit = wchar_t;
 #else
 using WideUnit = char16_t;
 #endif
-using WideString = std::basic_string<WideUnit>;
+using WideString = HvlBasicText<WideUnit>;
 static_assert(sizeof(WideUnit) == 2, "wide text is UTF-16");
 
 // UTF-8 up to the first NUL byte -> UTF-16 (no terminator appended). Empty
 // when the text holds a malformed sequence.
-WideString utf8ToWide(std::string text);
+WideString utf8ToWide(HvlText text);
 
 // UTF-16 up to the first zero unit -> UTF-8. An unpaired high surrogate makes
 // the whole result empty; a lone low surrogate is encoded on its own.
-std::string wideToUtf8(WideString wide);
+HvlText wideToUtf8(WideString wide);
 
 // Converts exactly `count` bytes, NULs included (lists such as a dialog's
 // double-NUL filter); each malformed sequence becomes U+FFFD. Writes at most
@@ -41,7 +41,7 @@ size_t utf8BufferToWide(WideUnit* out, const char* in, size_t count);
 // True when the system's text functions receive exactly the characters of
 // `text` (up to its first NUL): always on POSIX and in wide mode; in ANSI mode
 // only when the active code page holds every one of them.
-bool reachesSystemUnchanged(const std::string& text);
+bool reachesSystemUnchanged(const HvlText& text);
 
 #ifdef _WIN32
 
@@ -51,13 +51,13 @@ bool isWideMode();
 
 // Active-code-page text up to the first NUL -> UTF-8; empty when a byte
 // sequence is not valid in the code page.
-std::string ansiToUtf8(std::string ansi);
+HvlText ansiToUtf8(HvlText ansi);
 
 // UTF-8 up to the first NUL -> active code page, for paths and system
 // arguments. Empty when the text is malformed or does not come back unchanged
 // from the code page: no default character and no best-fit look-alike (a
 // fullwidth solidus must never become a '/').
-std::string utf8ToAnsi(std::string text);
+HvlText utf8ToAnsi(HvlText text);
 
 // Converts exactly `count` bytes, NULs included. Writes at most 2 * `count`
 // bytes; returns how many. Lossy, for lists shown to the user: a malformed
@@ -68,7 +68,7 @@ size_t utf8BufferToAnsi(char* out, const char* in, size_t count);
 // Texts only shown to the user (captions, messages), up to the first NUL.
 // Lossy where the path forms refuse: U+FFFD or '?' per malformed sequence, the
 // default character for what the code page lacks.
-WideString utf8ToWideForDisplay(const std::string& text);
-std::string utf8ToAnsiForDisplay(const std::string& text);
+WideString utf8ToWideForDisplay(const HvlText& text);
+HvlText utf8ToAnsiForDisplay(const HvlText& text);
 
 #endif

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 
 namespace utf8 {
 
@@ -67,7 +67,7 @@ inline Sequence decode(const uint8_t* p, size_t available)
 }
 
 // True when every byte of `text` belongs to a well-formed sequence.
-inline bool isWellFormed(const std::string& text)
+inline bool isWellFormed(const HvlText& text)
 {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
     for (size_t at = 0; at < text.size();) {

@@ -25,7 +25,7 @@ using le::storeU32;
 // One length-prefixed string that must lie wholly within the `remaining`
 // bytes of the body. Read in pieces, so a body size that promises more than
 // the stream holds costs at most one piece of memory.
-bool readBoundedString(HvlStream& stream, uint64_t& remaining, std::string& text)
+bool readBoundedString(HvlStream& stream, uint64_t& remaining, HvlText& text)
 {
     uint8_t lengthBytes[4];
     if (remaining < 4 || stream.read(lengthBytes, 4) != 4) return false;
@@ -95,22 +95,20 @@ bool readSettingsTree(HvlStream& stream, uint64_t regionStart, uint64_t regionLe
 {
     // Filled into a copy so a refused tree leaves the caller's state alone.
     SfxSettings loaded;
-    try {
-        HvlSChunk region;
-        region.attach(&stream, regionStart, regionLength);
-        HvlSChunk* root = region.findChild("KVXS");
-        if (!readInfo(stream, *root->findChild("INFO"), loaded.info)) return false;
-        if (!readTexts(stream, *root->findChild("DATA"), loaded.texts)) return false;
-    } catch (const HvlSChunkError&) {
-        return false;
-    }
+    HvlSChunk region;
+    region.attach(&stream, regionStart, regionLength);
+    HvlSChunk* root = region.findChild("KVXS");
+    HvlSChunk* info = root ? root->findChild("INFO") : nullptr;
+    if (!info || !readInfo(stream, *info, loaded.info)) return false;
+    HvlSChunk* data = root->findChild("DATA");
+    if (!data || !readTexts(stream, *data, loaded.texts)) return false;
     settings = std::move(loaded);
     return true;
 }
 
-std::string formatWithOneString(const std::string& format, const std::string& argument)
+HvlText formatWithOneString(const HvlText& format, const HvlText& argument)
 {
-    std::string result;
+    HvlText result;
     bool substituted = false;
     for (size_t i = 0; i < format.size(); ++i) {
         const char next = i + 1 < format.size() ? format[i + 1] : '\0';
@@ -128,12 +126,12 @@ std::string formatWithOneString(const std::string& format, const std::string& ar
     return result;
 }
 
-void resolveSettingsTexts(SfxSettings& settings, const std::string& programFilesFolder)
+void resolveSettingsTexts(SfxSettings& settings, const HvlText& programFilesFolder)
 {
     SfxTextTable& texts = settings.texts;
-    std::string& destination = texts[TXT_DEFAULT_DESTINATION];
+    HvlText& destination = texts[TXT_DEFAULT_DESTINATION];
     const size_t macro = destination.find(kProgramFilesMacro);
-    if (macro != std::string::npos) destination.replace(macro, sizeof kProgramFilesMacro - 1, programFilesFolder);
+    if (macro != HvlText::npos) destination.replace(macro, sizeof kProgramFilesMacro - 1, programFilesFolder);
 
     if (!settings.info.installWording) return;
     texts[TXT_DEST_LABEL] = texts[TXT_DEST_LABEL_ALT];

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include "core/text.h"
 
 #include "settings/text_slots.h"
 
@@ -48,10 +48,10 @@ static_assert(TXT_BACK == 4 && TXT_INSTALL_WELCOME_FORMAT == 23 && TXT_ERROR_CAP
               "text slots keep their stored places");
 
 struct SfxTextTable {
-    std::string slots[kSfxTextCount];
+    HvlText slots[kSfxTextCount];
 
-    std::string& operator[](uint32_t slot) { return slots[slot]; }
-    const std::string& operator[](uint32_t slot) const { return slots[slot]; }
+    HvlText& operator[](uint32_t slot) { return slots[slot]; }
+    const HvlText& operator[](uint32_t slot) const { return slots[slot]; }
     bool operator==(const SfxTextTable&) const = default;
 };
 
@@ -64,7 +64,7 @@ struct SfxSettings {
 // Slot names ("TXT_BACK") and their inverse; kept in settings_names.cpp so a
 // program that never looks names up does not carry the table.
 const char* sfxTextSlotName(uint32_t slot);  // null past the last slot
-bool findSfxTextSlot(const std::string& name, uint32_t& slot);
+bool findSfxTextSlot(const HvlText& name, uint32_t& slot);
 
 // Reads the settings tree from the region [regionStart, regionStart +
 // regionLength) of `stream`: "KVXS" is looked up there, then its "INFO" and
@@ -80,8 +80,8 @@ constexpr const char kProgramFilesMacro[] = "<PROGRAM_FILES>";
 // "<PROGRAM_FILES>" in the default destination becomes `programFilesFolder`,
 // and with installWording set the six installer texts replace the plain
 // ones (the welcome text is the installer format with the product name).
-void resolveSettingsTexts(SfxSettings& settings, const std::string& programFilesFolder);
+void resolveSettingsTexts(SfxSettings& settings, const HvlText& programFilesFolder);
 
 // printf-style rendering with one string argument: the first "%s" becomes
 // `argument`, "%%" becomes "%", anything else is copied unchanged.
-std::string formatWithOneString(const std::string& format, const std::string& argument);
+HvlText formatWithOneString(const HvlText& format, const HvlText& argument);

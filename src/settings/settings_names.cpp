@@ -18,7 +18,7 @@ const char* sfxTextSlotName(uint32_t slot)
     return slot < kSfxTextCount ? slotNames[slot] : nullptr;
 }
 
-bool findSfxTextSlot(const std::string& name, uint32_t& slot)
+bool findSfxTextSlot(const HvlText& name, uint32_t& slot)
 {
     for (uint32_t i = 0; i < kSfxTextCount; ++i) {
         if (name == slotNames[i]) {

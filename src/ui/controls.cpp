@@ -22,7 +22,7 @@ void sunkenFrameParts(int x, int y, int width, int height, FramePart parts[kSunk
 
 }  // namespace
 
-HWND createControl(HFONT font, DWORD exStyle, const std::string& className, const std::string& caption, DWORD style,
+HWND createControl(HFONT font, DWORD exStyle, const HvlText& className, const HvlText& caption, DWORD style,
                    int x, int y, int width, int height, HWND parent, int id)
 {
     HWND control =

@@ -1,7 +1,6 @@
 // The three message loops of HvlWindow. They share one record of the last
 // message retrieved, whose wParam is the quit code once a loop has ended.
 #include "ui/window.h"
-#include "ui/window_registry.h"
 
 namespace {
 
@@ -11,7 +10,6 @@ void translateAndDispatch(MSG& message)
 {
     TranslateMessage(&message);
     DispatchMessageA(&message);
-    window_registry::rethrowPending();
 }
 
 }  // namespace
@@ -36,10 +34,7 @@ int HvlWindow::pumpBlocking()
 int HvlWindow::pumpDialog()
 {
     while (GetMessageA(&lastMessage, nullptr, 0, 0) > 0) {
-        if (windowHandle && IsDialogMessageA(windowHandle, &lastMessage)) {
-            window_registry::rethrowPending();
-            continue;
-        }
+        if (windowHandle && IsDialogMessageA(windowHandle, &lastMessage)) continue;
         translateAndDispatch(lastMessage);
     }
     return 0;

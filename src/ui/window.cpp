@@ -1,5 +1,7 @@
 #include "ui/window.h"
 
+#include <utility>
+
 #include "platform/text_format.h"
 #include "platform/ui_text.h"
 #include "ui/window_registry.h"
@@ -53,20 +55,20 @@ void HvlWindow::addHandler(UINT message, MessageHandler handler)
 
 void HvlWindow::removeHandler(UINT message, MessageHandler handler)
 {
-    std::vector<HandlerEntry> kept;
+    HvlArray<HandlerEntry> kept;
     for (const HandlerEntry& entry : handlers)
         if (entry.message != message || entry.handler != handler) kept.push_back(entry);
-    handlers.swap(kept);
+    handlers = std::move(kept);
 }
 
-std::string HvlWindow::className(const std::string& name)
+HvlText HvlWindow::className(const HvlText& name)
 {
     return "UTF8_" + hexString(name);
 }
 
-bool HvlWindow::registerWindowClass(const std::string& name)
+bool HvlWindow::registerWindowClass(const HvlText& name)
 {
-    const std::string classText = className(name);
+    const HvlText classText = className(name);
     WNDCLASSEXA windowClass;
     ZeroMemory(&windowClass, sizeof windowClass);
     windowClass.cbSize = sizeof windowClass;
@@ -93,7 +95,7 @@ bool HvlWindow::registerWindowClass(const std::string& name)
     return RegisterClassExA(&windowClass) != 0;
 }
 
-HWND HvlWindow::create(HINSTANCE instanceHandle, HWND parentWindow, const std::string& name, int showCommand)
+HWND HvlWindow::create(HINSTANCE instanceHandle, HWND parentWindow, const HvlText& name, int showCommand)
 {
     moduleInstance = instanceHandle;
     parent = parentWindow;
@@ -108,12 +110,8 @@ HWND HvlWindow::create(HINSTANCE instanceHandle, HWND parentWindow, const std::s
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(menu)), moduleInstance, nullptr);
     window_registry::endCreation();
     unregisterHandle();
-    if (!windowHandle) {
-        window_registry::rethrowPending();
-        return nullptr;
-    }
+    if (!windowHandle) return nullptr;
     registerHandle();
-    window_registry::rethrowPending();
 
     if (!parent) {
         ensureMinClientSize();
@@ -124,7 +122,7 @@ HWND HvlWindow::create(HINSTANCE instanceHandle, HWND parentWindow, const std::s
     return windowHandle;
 }
 
-HWND HvlWindow::createTopLevel(HINSTANCE instanceHandle, const std::string& name, int showCommand)
+HWND HvlWindow::createTopLevel(HINSTANCE instanceHandle, const HvlText& name, int showCommand)
 {
     return create(instanceHandle, nullptr, name, showCommand);
 }

@@ -10,12 +10,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include "core/text.h"
+#include "core/array.h"
 
 // Nonzero: let the default processing go on; zero: handled, the window
-// procedure returns 0. A handler may also throw a `long` to end the
-// processing with that value as the message result.
+// procedure returns 0.
 using MessageHandler = int (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Class background brushes.
@@ -42,8 +41,8 @@ public:
 
     // Registers the class "UTF8_" + hex digits of `name` and creates the
     // window. Null when the class exists already or creation fails.
-    virtual HWND create(HINSTANCE instance, HWND parent, const std::string& name, int showCommand);
-    virtual HWND createTopLevel(HINSTANCE instance, const std::string& name, int showCommand);
+    virtual HWND create(HINSTANCE instance, HWND parent, const HvlText& name, int showCommand);
+    virtual HWND createTopLevel(HINSTANCE instance, const HvlText& name, int showCommand);
     // Forgets the window without destroying it.
     virtual void detach();
 
@@ -78,8 +77,8 @@ public:
     void setCursor(HCURSOR value) { cursor = value; }
     void setMenuResourceId(int value) { menuResourceId = value; }
     void setMenu(int value) { menu = value; }
-    void setMenuName(const std::string& value) { menuName = value; }
-    void setTitle(const std::string& value) { title = value; }
+    void setMenuName(const HvlText& value) { menuName = value; }
+    void setTitle(const HvlText& value) { title = value; }
     void setCentered(int value) { centred = value; }
     void setPosition(int left, int top) { x = left, y = top; }
     void setSize(int outerWidth, int outerHeight) { width = outerWidth, height = outerHeight; }
@@ -89,10 +88,10 @@ public:
     }
 
     // The class name create() registers for `name`.
-    static std::string className(const std::string& name);
+    static HvlText className(const HvlText& name);
 
 private:
-    bool registerWindowClass(const std::string& name);
+    bool registerWindowClass(const HvlText& name);
 
     struct HandlerEntry {
         UINT message;
@@ -111,10 +110,10 @@ private:
     HICON classIcon;
     HICON classSmallIcon;
     HCURSOR cursor;
-    std::string menuName;
-    std::string title;
+    HvlText menuName;
+    HvlText title;
     int menuResourceId = 0;
     int menu = 0;
     int minClientWidth = 0, minClientHeight = 0;
-    std::vector<HandlerEntry> handlers;
+    HvlArray<HandlerEntry> handlers;
 };

@@ -1,7 +1,8 @@
 #include "ui/window_registry.h"
 
-#include <exception>
-#include <vector>
+#include <utility>
+
+#include "core/array.h"
 
 #include "platform/lock.h"
 #include "ui/window.h"
@@ -16,12 +17,11 @@ struct RegistryEntry {
 struct FrameworkState {
     HvlLock creationLock;
     HvlLock registryLock;
-    std::vector<RegistryEntry> registry;
+    HvlArray<RegistryEntry> registry;
     // Rebuilt from the registry by every message; walked without the lock
     // held across the handler calls.
-    std::vector<RegistryEntry> dispatchCopy;
+    HvlArray<RegistryEntry> dispatchCopy;
     HvlWindow* underCreation = nullptr;
-    std::exception_ptr pending;
 };
 
 // Never destroyed: the windows are process-wide objects too, and their
@@ -63,13 +63,6 @@ HvlWindow* findWindow(HWND window)
     return nullptr;
 }
 
-void keepPending(std::exception_ptr error)
-{
-    FrameworkState& s = state();
-    HvlLockGuard guard(s.registryLock);
-    if (!s.pending) s.pending = error;
-}
-
 }  // namespace
 
 namespace window_registry {
@@ -86,10 +79,10 @@ void removeAll(HvlWindow* window)
     FrameworkState& s = state();
     HvlLockGuard guard(s.registryLock);
     if (s.registry.empty()) return;
-    std::vector<RegistryEntry> kept;
+    HvlArray<RegistryEntry> kept;
     for (const RegistryEntry& e : s.registry)
         if (e.window != window) kept.push_back(e);
-    s.registry.swap(kept);
+    s.registry = std::move(kept);
     for (RegistryEntry& e : s.dispatchCopy)
         if (e.window == window) e.window = nullptr;
 }
@@ -112,31 +105,13 @@ void endCreation()
     s.creationLock.unlock();
 }
 
-void rethrowPending()
-{
-    FrameworkState& s = state();
-    std::exception_ptr error;
-    {
-        HvlLockGuard guard(s.registryLock);
-        error.swap(s.pending);
-    }
-    if (error) std::rethrow_exception(error);
-}
-
 }  // namespace window_registry
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    try {
-        HvlWindow* target = findWindow(window);
-        if (!target) return DefWindowProcA(window, message, wParam, lParam);
-        if (target->dispatchHandlers(window, message, wParam, lParam) == 0) return 0;
-        if (target->onMessage(window, message, wParam, lParam) == 0) return 0;
-        return DefWindowProcA(window, message, wParam, lParam);
-    } catch (long result) {
-        return static_cast<LRESULT>(result);
-    } catch (...) {
-        keepPending(std::current_exception());
-        return 0;
-    }
+    HvlWindow* target = findWindow(window);
+    if (!target) return DefWindowProcA(window, message, wParam, lParam);
+    if (target->dispatchHandlers(window, message, wParam, lParam) == 0) return 0;
+    if (target->onMessage(window, message, wParam, lParam) == 0) return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
 }

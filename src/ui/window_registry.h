@@ -1,6 +1,6 @@
 // The process-wide tables behind HvlWindow: the registry of (window handle,
-// object) pairs that the shared window procedure searches, the window under
-// creation, and the exception a handler raised inside the window procedure.
+// object) pairs that the shared window procedure searches, and the window
+// under creation.
 //
 // Locks: the creation lock is held across a whole CreateWindowEx call so that
 // the window under creation is unambiguous; the registry lock guards the
@@ -20,11 +20,6 @@ void removeAll(HvlWindow* window);
 // Brackets a CreateWindowEx call made for `window`.
 void beginCreation(HvlWindow* window);
 void endCreation();
-
-// Exceptions must not unwind through the system's frames that called the
-// window procedure: the procedure keeps the first one, and the code that
-// called into the system (a message loop, create) raises it again here.
-void rethrowPending();
 
 }  // namespace window_registry
 

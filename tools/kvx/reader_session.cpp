@@ -42,7 +42,7 @@ void ReaderSession::fail(const std::string& fallback)
     throw CommandError(file + ": " + (firstError.empty() ? fallback : firstError));
 }
 
-int ReaderSession::onMessage(uint32_t code, const std::string& argument, HvlKVXAFile* reader)
+int ReaderSession::onMessage(uint32_t code, const HvlText& argument, HvlKVXAFile* reader)
 {
     auto* self = static_cast<ReaderSession*>(reader->getCallbackContext());
     if (code == kMsgExtractingFile) self->currentFile = argument;

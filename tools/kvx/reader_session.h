@@ -27,7 +27,7 @@ public:
     [[noreturn]] void fail(const std::string& fallback);
 
 private:
-    static int onMessage(uint32_t code, const std::string& argument, HvlKVXAFile* reader);
+    static int onMessage(uint32_t code, const HvlText& argument, HvlKVXAFile* reader);
     static int onProgress(uint64_t done, uint64_t total, HvlKVXAFile* reader);
     std::string describe(uint32_t code, const std::string& argument) const;
 

@@ -1,7 +1,7 @@
 #include "extractor/wizard/key_check.h"
 
 #include <memory>
-#include <string>
+#include "core/text.h"
 
 #include "archive/kvxa_file.h"
 #include "extractor/driver_state.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-int messageWhileWindowLives(uint32_t code, const std::string& argument, HvlKVXAFile* reader)
+int messageWhileWindowLives(uint32_t code, const HvlText& argument, HvlKVXAFile* reader)
 {
     if (!IsWindow(mainWindow.handle())) return 0;
     return showMessage(code, argument, reader);
@@ -36,12 +36,6 @@ KeyCheckResult checkChosenKey()
 
 void keyCheckThreadMain(uintptr_t)
 {
-    KeyCheckResult result = kKeyCheckImpossible;
-    // An exception must not end the thread (nor the process) unseen.
-    try {
-        result = checkChosenKey();
-    } catch (...) {
-        reportEscapedException();
-    }
+    const KeyCheckResult result = checkChosenKey();
     PostMessageA(mainWindow.handle(), kKeyCheckDone, static_cast<WPARAM>(result), 0);
 }

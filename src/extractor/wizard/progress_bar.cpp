@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include "core/array.h"
 
 #include "extractor/driver_state.h"
 #include "extractor/frame_pacer.h"
@@ -28,7 +28,7 @@ constexpr DWORD kIdleMilliseconds = 50;
 
 struct BarState {
     int left = 0, top = 0, right = 0, bottom = 0;
-    std::vector<uint32_t> colours;
+    HvlArray<uint32_t> colours;
     DibImage image;
     int phase = 0;
     int dpi = kBaseDpi;
@@ -100,7 +100,8 @@ void placeProgressBar(int left, int top, int right, int bottom, int dpi)
     bar.right = right;
     bar.bottom = bottom;
     bar.dpi = dpi;
-    bar.colours.assign(rows() > 0 ? static_cast<size_t>(rows()) : 0, 0);
+    bar.colours.clear();
+    bar.colours.resize(rows() > 0 ? static_cast<size_t>(rows()) : 0);
     bar.image.setup(width(), rows(), 32);
     if (!bar.colours.empty()) buildColourRamp(bar.colours.data(), rows());
     queryDisplayDepth();

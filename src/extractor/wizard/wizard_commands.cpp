@@ -31,12 +31,12 @@ void post(HWND window, WPARAM command)
     PostMessageA(window, WM_COMMAND, command, 0);
 }
 
-void notice(HWND window, const std::string& text)
+void notice(HWND window, const HvlText& text)
 {
     showMessageBox(window, text, sfxText(TXT_NOTICE_CAPTION), MB_OK);
 }
 
-std::string quoted(const std::string& text)
+HvlText quoted(const HvlText& text)
 {
     return "\"" + text + "\"";
 }
@@ -77,7 +77,7 @@ bool isOptionChosen(HWND window, int id)
 }
 
 // A key file must be an existing, ordinary file.
-bool acceptableKeyFile(const std::string& path)
+bool acceptableKeyFile(const HvlText& path)
 {
     if (!pathExists(path)) return false;
     return (getAttributes(path) & (kAttributeDirectory | kAttributeTemporary)) == 0;
@@ -134,7 +134,7 @@ void checkKey(HWND window)
     }
     if (isOptionChosen(window, kKeyFileOption)) {
         keyMode = kKeyFile;
-        const std::string path = getItemText(window, kKeyFileField);
+        const HvlText path = getItemText(window, kKeyFileField);
         if (!acceptableKeyFile(path)) {
             notice(window,
                    path.empty() ? sfxText(TXT_KEYFILE_INVALID) : sfxText(TXT_KEYFILE_MISSING) + "\n" + quoted(path));
@@ -150,7 +150,7 @@ void checkKey(HWND window)
 
 void browseDestination(HWND window)
 {
-    const std::string folder = browseForFolder(window, std::string(), std::string(), programFolder);
+    const HvlText folder = browseForFolder(window, HvlText(), HvlText(), programFolder);
     if (!folder.empty()) setItemText(window, kDestinationField, folder);
 }
 
@@ -159,7 +159,7 @@ void browseKeyFile(HWND window)
     static const char kAllFiles[] = "All Files(*.*)\0*.*\0";
     // A cancelled dialog gives an empty text, which empties the field.
     setItemText(window, kKeyFileField,
-                openFileDialog(window, std::string(kAllFiles, sizeof kAllFiles - 1), programFolder));
+                openFileDialog(window, HvlText(kAllFiles, sizeof kAllFiles - 1), programFolder));
 }
 
 void restoreDefaultDestination()

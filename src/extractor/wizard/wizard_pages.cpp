@@ -77,7 +77,7 @@ public:
     PageBuilder(const PageBuilder&) = delete;
     PageBuilder& operator=(const PageBuilder&) = delete;
 
-    TextSize measure(const std::string& text) const
+    TextSize measure(const HvlText& text) const
     {
         SIZE size = {0, 0};
         measureText(context, text, &size);
@@ -98,7 +98,7 @@ public:
 
     bool creating() const { return build == PageBuild::create; }
 
-    HWND add(DWORD exStyle, const char* className, const std::string& caption, DWORD style, const ControlBox& at,
+    HWND add(DWORD exStyle, const char* className, const HvlText& caption, DWORD style, const ControlBox& at,
              int id)
     {
         if (creating())
@@ -109,7 +109,7 @@ public:
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont), 1);
         return control;
     }
-    void label(const std::string& text, const ControlBox& at) { add(0, "STATIC", text, kLabelStyle, at, 0); }
+    void label(const HvlText& text, const ControlBox& at) { add(0, "STATIC", text, kLabelStyle, at, 0); }
     void frame(const ControlBox& at)
     {
         if (creating()) {

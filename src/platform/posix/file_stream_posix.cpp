@@ -44,7 +44,7 @@ bool acceptable(int fd, uint32_t mode)
 
 }  // namespace
 
-bool HvlFileStream::openSystemFile(const std::string& absolutePath, uint32_t mode)
+bool HvlFileStream::openSystemFile(const HvlText& absolutePath, uint32_t mode)
 {
     int fd;
     do {

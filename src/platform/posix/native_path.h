@@ -2,11 +2,11 @@
 // slashes. Conversion happens here, at the system boundary, and nowhere else.
 #pragma once
 
-#include <string>
+#include "core/text.h"
 
-inline std::string nativePath(const std::string& path)
+inline HvlText nativePath(const HvlText& path)
 {
-    std::string native = path;
+    HvlText native = path;
     for (char& c : native)
         if (c == '\\') c = '/';
     return native;

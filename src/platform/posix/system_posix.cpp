@@ -13,7 +13,7 @@
 
 namespace {
 
-bool statPath(const std::string& path, struct stat& info) { return ::stat(nativePath(path).c_str(), &info) == 0; }
+bool statPath(const HvlText& path, struct stat& info) { return ::stat(nativePath(path).c_str(), &info) == 0; }
 
 // Windows-style attributes from a POSIX mode. A missing owner write bit is
 // the read-only attribute; folders never report it, since on Windows a
@@ -30,27 +30,27 @@ uint32_t attributesFromMode(mode_t mode)
 
 namespace hvl_system {
 
-std::string moduleFileName()
+HvlText moduleFileName()
 {
     std::vector<char> buffer(4096);
     ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return std::string();
-    return std::string(buffer.data(), static_cast<size_t>(n));
+    if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return HvlText();
+    return HvlText(buffer.data(), static_cast<size_t>(n));
 }
 
-std::string defaultBaseFolder()
+HvlText defaultBaseFolder()
 {
     std::vector<char> buffer(4096);
     while (!::getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string();
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return HvlText();
         buffer.resize(buffer.size() * 2);
     }
-    return std::string(buffer.data());
+    return HvlText(buffer.data());
 }
 
-bool findEntry(const std::string& fullPath)
+bool findEntry(const HvlText& fullPath)
 {
-    std::string native = nativePath(fullPath);
+    HvlText native = nativePath(fullPath);
     if (!native.empty() && native.back() == '/') {
         // Searching a folder's contents finds at least its dot entries.
         DIR* folder = ::opendir(native.c_str());
@@ -62,17 +62,17 @@ bool findEntry(const std::string& fullPath)
     return ::lstat(native.c_str(), &info) == 0;
 }
 
-uint32_t plainAttributes(const std::string& path)
+uint32_t plainAttributes(const HvlText& path)
 {
     struct stat info;
     return statPath(path, info) ? attributesFromMode(info.st_mode) : kInvalidAttributes;
 }
 
-bool createDirectory(const std::string& path) { return ::mkdir(nativePath(path).c_str(), 0777) == 0; }
+bool createDirectory(const HvlText& path) { return ::mkdir(nativePath(path).c_str(), 0777) == 0; }
 
-uint32_t queryAttributes(const std::string& path) { return plainAttributes(path); }
+uint32_t queryAttributes(const HvlText& path) { return plainAttributes(path); }
 
-bool changeAttributes(const std::string& path, uint32_t attributes)
+bool changeAttributes(const HvlText& path, uint32_t attributes)
 {
     struct stat info;
     if (!statPath(path, info)) return false;
@@ -82,7 +82,7 @@ bool changeAttributes(const std::string& path, uint32_t attributes)
     return ::chmod(nativePath(path).c_str(), wanted) == 0;
 }
 
-uint32_t pathAttributes(const std::string& path)
+uint32_t pathAttributes(const HvlText& path)
 {
     struct stat info;
     if (::lstat(nativePath(path).c_str(), &info) != 0) return kInvalidAttributes;
@@ -91,11 +91,11 @@ uint32_t pathAttributes(const std::string& path)
 
 // rename() replaces the name itself: a link there is replaced, not followed,
 // and the old file's permissions do not matter.
-bool moveReplacing(const std::string& from, const std::string& to)
+bool moveReplacing(const HvlText& from, const HvlText& to)
 {
     return ::rename(nativePath(from).c_str(), nativePath(to).c_str()) == 0;
 }
 
-bool removeFile(const std::string& path) { return ::unlink(nativePath(path).c_str()) == 0; }
+bool removeFile(const HvlText& path) { return ::unlink(nativePath(path).c_str()) == 0; }
 
 }  // namespace hvl_system

@@ -28,22 +28,22 @@ int ansiBytesOf(uint32_t codePoint, char out[2])
 
 // The code page's text for `wide`, or empty when a character is missing
 // from it (default character used) or the system refuses.
-std::string exactAnsiOf(const WideString& wide)
+HvlText exactAnsiOf(const WideString& wide)
 {
     const int units = static_cast<int>(wide.size());
     const int room = units * 3;  // a UTF-8 code page gives three bytes per unit at most
-    std::string ansi(static_cast<size_t>(room), '\0');
+    HvlText ansi(static_cast<size_t>(room), '\0');
     BOOL usedDefault = FALSE;
     const bool utf8Page = GetACP() == CP_UTF8;
     const int n = WideCharToMultiByte(CP_ACP, noBestFitFlags(), wide.data(), units, &ansi[0], room, nullptr,
                                       utf8Page ? nullptr : &usedDefault);
-    if (n <= 0 || usedDefault) return std::string();
+    if (n <= 0 || usedDefault) return HvlText();
     ansi.resize(static_cast<size_t>(n));
     return ansi;
 }
 
 // True when `ansi` reads back as exactly `wide`.
-bool readsBackAs(const std::string& ansi, const WideString& wide)
+bool readsBackAs(const HvlText& ansi, const WideString& wide)
 {
     const int length = static_cast<int>(ansi.size());
     WideString back(ansi.size(), L'\0');
@@ -62,7 +62,7 @@ size_t unitOfAnsi(const char* p, size_t available, WCHAR& unit)
     return 0;
 }
 
-void appendUnitAsUtf8(std::string& out, uint32_t unit)
+void appendUnitAsUtf8(HvlText& out, uint32_t unit)
 {
     if (unit < 0x80) {
         out.push_back(static_cast<char>(unit));
@@ -78,31 +78,31 @@ void appendUnitAsUtf8(std::string& out, uint32_t unit)
 
 }  // namespace
 
-std::string ansiToUtf8(std::string ansi)
+HvlText ansiToUtf8(HvlText ansi)
 {
     size_t length = utf8::lengthToNul(ansi.data(), ansi.size());
-    std::string out;
+    HvlText out;
     out.reserve(length);
     for (size_t at = 0; at < length;) {
         WCHAR unit = 0;
         size_t used = unitOfAnsi(ansi.data() + at, length - at, unit);
-        if (used == 0) return std::string();
+        if (used == 0) return HvlText();
         appendUnitAsUtf8(out, unit);
         at += used;
     }
     return out;
 }
 
-std::string utf8ToAnsi(std::string text)
+HvlText utf8ToAnsi(HvlText text)
 {
     const WideString wide = utf8ToWide(text);
-    if (wide.empty()) return std::string();
-    std::string ansi = exactAnsiOf(wide);
-    if (ansi.empty() || !readsBackAs(ansi, wide)) return std::string();
+    if (wide.empty()) return HvlText();
+    HvlText ansi = exactAnsiOf(wide);
+    if (ansi.empty() || !readsBackAs(ansi, wide)) return HvlText();
     return ansi;
 }
 
-bool reachesSystemUnchanged(const std::string& text)
+bool reachesSystemUnchanged(const HvlText& text)
 {
     if (isWideMode()) return true;
     return utf8::lengthToNul(text.data(), text.size()) == 0 || !utf8ToAnsi(text).empty();

@@ -3,7 +3,7 @@
 #include "platform/text_encoding.h"
 #include "platform/utf8_decoder.h"
 
-WideString utf8ToWideForDisplay(const std::string& text)
+WideString utf8ToWideForDisplay(const HvlText& text)
 {
     const size_t length = utf8::lengthToNul(text.data(), text.size());
     WideString wide(length, WideUnit(0));  // one unit per byte at most
@@ -11,10 +11,10 @@ WideString utf8ToWideForDisplay(const std::string& text)
     return wide;
 }
 
-std::string utf8ToAnsiForDisplay(const std::string& text)
+HvlText utf8ToAnsiForDisplay(const HvlText& text)
 {
     const size_t length = utf8::lengthToNul(text.data(), text.size());
-    std::string ansi(2 * length, '\0');  // two bytes per input byte at most
+    HvlText ansi(2 * length, '\0');  // two bytes per input byte at most
     ansi.resize(utf8BufferToAnsi(&ansi[0], text.data(), length));
     return ansi;
 }

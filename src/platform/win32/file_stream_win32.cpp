@@ -55,7 +55,7 @@ FILETIME toFileTime(uint64_t value)
 
 // In wide mode through the long-path form: files deep below the destination
 // pass the 260-character limit.
-bool HvlFileStream::openSystemFile(const std::string& absolutePath, uint32_t mode)
+bool HvlFileStream::openSystemFile(const HvlText& absolutePath, uint32_t mode)
 {
     const ModeFlags& flags = modeFlags[mode];
     const DWORD attributes = openAttributes(mode);

@@ -4,20 +4,20 @@
 
 #include <windows.h>
 
-#include <string>
+#include "core/text.h"
 
 // Opens the document with its default action (SW_SHOWNORMAL). The outcome is
 // not observable to the caller: always 1.
-int shellOpen(HWND owner, const std::string& path);
+int shellOpen(HWND owner, const HvlText& path);
 
 // Folder picker rooted at the desktop, file-system folders only. An empty
 // caption keeps the dialog's own title, an empty prompt shows no title line,
 // an empty initial folder selects nothing. Empty text on cancel.
-std::string browseForFolder(HWND owner, const std::string& caption, const std::string& prompt,
-                            const std::string& initialFolder);
+HvlText browseForFolder(HWND owner, const HvlText& caption, const HvlText& prompt,
+                            const HvlText& initialFolder);
 
 // Open-file dialog. `filterList` holds (description, pattern) pairs, each
-// NUL-terminated, e.g. std::string("All Files(*.*)\0*.*\0", 19); the list
+// NUL-terminated, e.g. HvlText("All Files(*.*)\0*.*\0", 19); the list
 // ends at its first empty item or at the end of the text. The chosen file
 // must exist. Empty text on cancel or error.
-std::string openFileDialog(HWND owner, const std::string& filterList, const std::string& initialFolder);
+HvlText openFileDialog(HWND owner, const HvlText& filterList, const HvlText& initialFolder);

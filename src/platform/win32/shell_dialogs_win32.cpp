@@ -19,12 +19,12 @@ constexpr UINT kSelectWide = BFFM_SETSELECTIONW;  // 1127
 
 // What the folder dialog's callback needs, handed over as its data.
 struct BrowseStart {
-    std::string caption;
-    std::string initialFolder;
+    HvlText caption;
+    HvlText initialFolder;
     bool wide;
 };
 
-void setDialogTitle(HWND dialog, const std::string& caption, bool wide)
+void setDialogTitle(HWND dialog, const HvlText& caption, bool wide)
 {
     if (wide && wideApi.SetWindowTextW)
         wideApi.SetWindowTextW(dialog, utf8ToWide(caption).c_str());
@@ -33,7 +33,7 @@ void setDialogTitle(HWND dialog, const std::string& caption, bool wide)
 }
 
 // The selection message carries the path in the dialog's own width.
-void selectFolder(HWND dialog, const std::string& folder, bool wide)
+void selectFolder(HWND dialog, const HvlText& folder, bool wide)
 {
     if (wide) {
         WideString path = utf8ToWide(folder);
@@ -44,7 +44,7 @@ void selectFolder(HWND dialog, const std::string& folder, bool wide)
             SendMessageA(dialog, kSelectWide, TRUE, text);
         return;
     }
-    std::string path = utf8ToAnsi(folder);
+    HvlText path = utf8ToAnsi(folder);
     SendMessageA(dialog, kSelectAnsi, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
 }
 
@@ -60,7 +60,7 @@ int CALLBACK browseCallback(HWND dialog, UINT message, LPARAM, LPARAM data)
 bool wideBrowseAvailable() { return wideApi.SHBrowseForFolderW && wideApi.SHGetPathFromIDListW; }
 bool ansiBrowseAvailable() { return shellApi().SHBrowseForFolderA && shellApi().SHGetPathFromIDListA; }
 
-std::string browseWide(HWND owner, const std::string& prompt, BrowseStart& start)
+HvlText browseWide(HWND owner, const HvlText& prompt, BrowseStart& start)
 {
     std::unique_ptr<WCHAR[]> result(new WCHAR[kResultCapacity + 1]());
     WideString title = utf8ToWide(prompt);
@@ -73,16 +73,16 @@ std::string browseWide(HWND owner, const std::string& prompt, BrowseStart& start
     info.lpfn = browseCallback;
     info.lParam = reinterpret_cast<LPARAM>(&start);
     LPITEMIDLIST item = wideApi.SHBrowseForFolderW(&info);
-    if (!item) return std::string();
+    if (!item) return HvlText();
     BOOL ok = wideApi.SHGetPathFromIDListW(item, result.get());
     CoTaskMemFree(item);
-    return ok ? wideToUtf8(WideString(result.get())) : std::string();
+    return ok ? wideToUtf8(WideString(result.get())) : HvlText();
 }
 
-std::string browseAnsi(HWND owner, const std::string& prompt, BrowseStart& start)
+HvlText browseAnsi(HWND owner, const HvlText& prompt, BrowseStart& start)
 {
     std::unique_ptr<char[]> result(new char[kResultCapacity + 1]());
-    std::string title = utf8ToAnsi(prompt);
+    HvlText title = utf8ToAnsi(prompt);
     BROWSEINFOA info;
     std::memset(&info, 0, sizeof info);
     info.hwndOwner = owner;
@@ -92,22 +92,22 @@ std::string browseAnsi(HWND owner, const std::string& prompt, BrowseStart& start
     info.lpfn = browseCallback;
     info.lParam = reinterpret_cast<LPARAM>(&start);
     LPITEMIDLIST item = shellApi().SHBrowseForFolderA(&info);
-    if (!item) return std::string();
+    if (!item) return HvlText();
     BOOL ok = shellApi().SHGetPathFromIDListA(item, result.get());
     CoTaskMemFree(item);
-    return ok ? ansiToUtf8(std::string(result.get())) : std::string();
+    return ok ? ansiToUtf8(HvlText(result.get())) : HvlText();
 }
 
 // The filter pairs up to the first empty item, ending with two NULs however
 // the caller's text ends.
-std::string terminatedFilter(const std::string& list)
+HvlText terminatedFilter(const HvlText& list)
 {
     size_t end = 0;
     while (end < list.size() && list[end] != '\0') {
         size_t itemEnd = list.find('\0', end);
-        end = itemEnd == std::string::npos ? list.size() : itemEnd + 1;
+        end = itemEnd == HvlText::npos ? list.size() : itemEnd + 1;
     }
-    std::string filter = list.substr(0, end);
+    HvlText filter = list.substr(0, end);
     if (!filter.empty() && filter.back() != '\0') filter.push_back('\0');
     filter.push_back('\0');
     if (filter.size() == 1) filter.push_back('\0');
@@ -124,7 +124,7 @@ constexpr DWORD kOpenFlags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_NONETWOR
 // NULs than the conversion can write, so it always ends in a double NUL.
 constexpr size_t kFilterEndRoom = 2;
 
-std::string openWide(HWND owner, const std::string& filter, const std::string& initialFolder)
+HvlText openWide(HWND owner, const HvlText& filter, const HvlText& initialFolder)
 {
     std::unique_ptr<WCHAR[]> filterText(new WCHAR[filter.size() + kFilterEndRoom]());
     utf8BufferToWide(filterText.get(), filter.data(), filter.size());
@@ -140,16 +140,16 @@ std::string openWide(HWND owner, const std::string& filter, const std::string& i
     record.nMaxFile = kResultCapacity;
     record.lpstrInitialDir = folder.c_str();
     record.Flags = kOpenFlags;
-    if (!wideApi.GetOpenFileNameW(&record)) return std::string();
+    if (!wideApi.GetOpenFileNameW(&record)) return HvlText();
     return wideToUtf8(WideString(result.get()));
 }
 
-std::string openAnsi(HWND owner, const std::string& filter, const std::string& initialFolder)
+HvlText openAnsi(HWND owner, const HvlText& filter, const HvlText& initialFolder)
 {
     std::unique_ptr<char[]> filterText(new char[filter.size() * 2 + kFilterEndRoom]());
     utf8BufferToAnsi(filterText.get(), filter.data(), filter.size());
     std::unique_ptr<char[]> result(new char[kResultCapacity + 1]());
-    std::string folder = utf8ToAnsi(initialFolder);
+    HvlText folder = utf8ToAnsi(initialFolder);
     OPENFILENAMEA record;
     std::memset(&record, 0, sizeof record);
     record.lStructSize = kOpenFileNameSizeA;
@@ -160,13 +160,13 @@ std::string openAnsi(HWND owner, const std::string& filter, const std::string& i
     record.nMaxFile = kResultCapacity;
     record.lpstrInitialDir = folder.c_str();
     record.Flags = kOpenFlags;
-    if (!shellApi().GetOpenFileNameA(&record)) return std::string();
-    return ansiToUtf8(std::string(result.get()));
+    if (!shellApi().GetOpenFileNameA(&record)) return HvlText();
+    return ansiToUtf8(HvlText(result.get()));
 }
 
 }  // namespace
 
-int shellOpen(HWND owner, const std::string& path)
+int shellOpen(HWND owner, const HvlText& path)
 {
     if (isWideMode() && wideApi.ShellExecuteW)
         wideApi.ShellExecuteW(owner, nullptr, utf8ToWide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
@@ -175,19 +175,19 @@ int shellOpen(HWND owner, const std::string& path)
     return 1;
 }
 
-std::string browseForFolder(HWND owner, const std::string& caption, const std::string& prompt,
-                            const std::string& initialFolder)
+HvlText browseForFolder(HWND owner, const HvlText& caption, const HvlText& prompt,
+                            const HvlText& initialFolder)
 {
     bool wide = isWideMode() && wideBrowseAvailable();
-    if (!wide && !ansiBrowseAvailable()) return std::string();
+    if (!wide && !ansiBrowseAvailable()) return HvlText();
     BrowseStart start{caption, initialFolder, wide};
     return wide ? browseWide(owner, prompt, start) : browseAnsi(owner, prompt, start);
 }
 
-std::string openFileDialog(HWND owner, const std::string& filterList, const std::string& initialFolder)
+HvlText openFileDialog(HWND owner, const HvlText& filterList, const HvlText& initialFolder)
 {
-    std::string filter = terminatedFilter(filterList);
+    HvlText filter = terminatedFilter(filterList);
     if (isWideMode() && wideApi.GetOpenFileNameW) return openWide(owner, filter, initialFolder);
-    if (!shellApi().GetOpenFileNameA) return std::string();
+    if (!shellApi().GetOpenFileNameA) return HvlText();
     return openAnsi(owner, filter, initialFolder);
 }

@@ -5,14 +5,14 @@
 #include "platform/text_encoding.h"
 #include "platform/win32/wide_api.h"
 
-int messageBoxText(HWND owner, const std::string& text, const std::string& caption, UINT type)
+int messageBoxText(HWND owner, const HvlText& text, const HvlText& caption, UINT type)
 {
     if (isWideMode())
         return MessageBoxW(owner, utf8ToWideForDisplay(text).c_str(), utf8ToWideForDisplay(caption).c_str(), type);
     return MessageBoxA(owner, utf8ToAnsiForDisplay(text).c_str(), utf8ToAnsiForDisplay(caption).c_str(), type);
 }
 
-HWND createWindowText(DWORD exStyle, const std::string& className, const std::string& windowName, DWORD style,
+HWND createWindowText(DWORD exStyle, const HvlText& className, const HvlText& windowName, DWORD style,
                       int x, int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                       LPVOID parameter)
 {
@@ -24,17 +24,17 @@ HWND createWindowText(DWORD exStyle, const std::string& className, const std::st
                            x, y, width, height, parent, menu, instance, parameter);
 }
 
-bool measureText(HDC context, const std::string& text, SIZE* size)
+bool measureText(HDC context, const HvlText& text, SIZE* size)
 {
     if (isWideMode()) {
         WideString wide = utf8ToWideForDisplay(text);
         return GetTextExtentPoint32W(context, wide.c_str(), static_cast<int>(wide.size()), size) != 0;
     }
-    std::string ansi = utf8ToAnsiForDisplay(text);
+    HvlText ansi = utf8ToAnsiForDisplay(text);
     return GetTextExtentPoint32A(context, ansi.c_str(), static_cast<int>(ansi.size()), size) != 0;
 }
 
-void setItemText(HWND dialog, int id, const std::string& text)
+void setItemText(HWND dialog, int id, const HvlText& text)
 {
     if (isWideMode() && wideApi.SetDlgItemTextW) {
         wideApi.SetDlgItemTextW(dialog, id, utf8ToWideForDisplay(text).c_str());
@@ -55,7 +55,7 @@ size_t itemTextCapacity(LRESULT length)
 
 }  // namespace
 
-std::string getItemText(HWND dialog, int id)
+HvlText getItemText(HWND dialog, int id)
 {
     HWND control = GetDlgItem(dialog, id);
     if (isWideMode() && wideApi.GetDlgItemTextW && wideApi.SendMessageW) {
@@ -69,5 +69,5 @@ std::string getItemText(HWND dialog, int id)
     std::unique_ptr<char[]> buffer(new char[capacity]());
     UINT n = GetDlgItemTextA(dialog, id, buffer.get(), static_cast<int>(capacity));
     if (n >= capacity) n = static_cast<UINT>(capacity - 1);
-    return ansiToUtf8(std::string(buffer.get(), n));
+    return ansiToUtf8(HvlText(buffer.get(), n));
 }

@@ -321,7 +321,7 @@ TEST_P(PlantedLink, IsNeverWrittenThrough)
     writeFile(joinPath(elsewhere(), "victim.txt"), Bytes{'v'});
     std::string link = extracted(c.link);
     ASSERT_TRUE(createFolderTree(directoryOf(link)));
-    std::string target = *c.target ? joinPath(elsewhere(), c.target) : elsewhere();
+    std::string target = *c.target ? joinPath(elsewhere(), c.target) : HvlText(elsewhere());
     KVX_PLANT_LINK_OR_SKIP(target, link, c.toFolder);
     const std::vector<std::string> before = everything();
 

@@ -29,7 +29,7 @@ protected:
     {
         SCOPED_TRACE(path);
         LoggedReader reader;
-        std::string text;
+        HvlText text;
         EXPECT_FALSE(reader.keyFilePassword(path, text));
         EXPECT_EQ(reader.log.messages,
                   (std::vector<std::pair<uint32_t, std::string>>(1, std::make_pair(kMsgCannotOpenFile, path))));
@@ -43,7 +43,7 @@ TEST_F(KeyFileTest, AnOrdinaryFileIsDigestedIntoItsPassword)
     const std::string key = joinPath(temp.path(), "plain.key");
     writeFile(key, Bytes{'k', 'e', 'y'});
     LoggedReader reader;
-    std::string text;
+    HvlText text;
     EXPECT_TRUE(reader.keyFilePassword(key, text));
     EXPECT_EQ(text,
               "8335fa56d487562de248f47befc72743334051ddffcc2c09275f665454990317"

@@ -10,7 +10,6 @@
 #include "archive/block_pipeline.h"
 #include "built_archive_fixture.h"
 #include "core/chunk.h"
-#include "core/errors.h"
 #include "core/memory_stream.h"
 
 namespace {
@@ -198,7 +197,9 @@ TEST(BlockPipelineStop, EndingEarlyStopsAndRestarts)
         pipeline.begin(stream, nullptr, consumerDecoder);
         for (int i = 0; i <= walk * 4; ++i) {
             uint32_t size = 0;
-            const uint8_t* bytes = pipeline.next(size);
+            ReaderFailure failure{ReadFailure::kArchiveNotOpen};
+            const uint8_t* bytes = pipeline.next(size, failure);
+            ASSERT_NE(bytes, nullptr);
             ASSERT_EQ(size, 100000u);
             EXPECT_EQ(bytes[0], i);
         }
@@ -211,7 +212,8 @@ TEST(BlockPipelineStop, EndingEarlyStopsAndRestarts)
         stream.attachBuffer(blocks.data(), static_cast<uint32_t>(blocks.size()));
         abandoned.begin(stream, nullptr, consumerDecoder);
         uint32_t size = 0;
-        abandoned.next(size);
+        ReaderFailure failure{ReadFailure::kArchiveNotOpen};
+        EXPECT_NE(abandoned.next(size, failure), nullptr);
     }  // destroyed with a walk under way
 }
 
@@ -228,15 +230,13 @@ TEST(BlockPipelineStop, EndOfStreamIsAReadError)
         stream.attachBuffer(blocks.data(), static_cast<uint32_t>(blocks.size()));
         pipeline.begin(stream, nullptr, consumerDecoder);
         uint32_t size = 0;
-        pipeline.next(size);
-        pipeline.next(size);
+        ReaderFailure failure{ReadFailure::kArchiveNotOpen};
+        EXPECT_NE(pipeline.next(size, failure), nullptr);
+        EXPECT_NE(pipeline.next(size, failure), nullptr);
         for (int again = 0; again < 2; ++again) {
-            try {
-                pipeline.next(size);
-                ADD_FAILURE() << "no failure past the end";
-            } catch (const ReaderFailure& failure) {
-                EXPECT_EQ(failure.reason, ReadFailure::kBlockCutShort);
-            }
+            failure = ReaderFailure{ReadFailure::kArchiveNotOpen};
+            EXPECT_EQ(pipeline.next(size, failure), nullptr) << "no failure past the end";
+            EXPECT_EQ(failure.reason, ReadFailure::kBlockCutShort);
         }
     }
 }

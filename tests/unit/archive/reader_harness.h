@@ -77,7 +77,7 @@ public:
     HvlFileStream archiveStream;
 
 private:
-    static int onMessage(uint32_t code, const std::string& argument, HvlKVXAFile* reader)
+    static int onMessage(uint32_t code, const HvlText& argument, HvlKVXAFile* reader)
     {
         ReaderLog* log = static_cast<ReaderLog*>(reader->getCallbackContext());
         log->messages.emplace_back(code, argument);

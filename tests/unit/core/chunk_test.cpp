@@ -121,7 +121,7 @@ TEST(Chunk, FindChildCachesWithoutTouchingTheStream)
     HvlSChunk* first = root.findChild("KVXA");
     std::memset(tree.stream.data(), 0, static_cast<size_t>(tree.length));  // destroy every header
     EXPECT_EQ(root.findChild("KVXA"), first);
-    EXPECT_THROW(root.findChild("KVXS"), HvlSChunkError);
+    EXPECT_EQ(root.findChild("KVXS"), nullptr);
 }
 
 TEST(Chunk, FindChildFailures)
@@ -130,19 +130,19 @@ TEST(Chunk, FindChildFailures)
     {
         HvlSChunk root;
         tree.attachRoot(root);
-        EXPECT_THROW(root.findChild("NONE"), HvlSChunkError) << "absent tag";
+        EXPECT_EQ(root.findChild("NONE"), nullptr) << "absent tag";
     }
     {
         HvlSChunk shortRoot;  // region ends inside "KVXA"'s header
         shortRoot.attach(&tree.stream, 0, 0x7D0 + 16);
-        EXPECT_THROW(shortRoot.findChild("KVXA"), HvlSChunkError) << "region ends inside a header";
+        EXPECT_EQ(shortRoot.findChild("KVXA"), nullptr) << "region ends inside a header";
     }
     {
         tree.stream.data()[0x7D0 + 9] ^= 1;  // damage "KVXA"'s header (bodySize)
         HvlSChunk root;
         tree.attachRoot(root);
-        EXPECT_THROW(root.findChild("KVXA"), HvlSChunkError) << "damaged header";
-        EXPECT_NO_THROW(root.findChild("KVXS"));
+        EXPECT_EQ(root.findChild("KVXA"), nullptr) << "damaged header";
+        EXPECT_NE(root.findChild("KVXS"), nullptr);
     }
 }
 
@@ -152,7 +152,7 @@ TEST(Chunk, DamagedHeaderInTheWayIsNotSkipped)
     tree.stream.data()[5] ^= 0x80;  // "KVXS" header before "KVXA"
     HvlSChunk root;
     tree.attachRoot(root);
-    EXPECT_THROW(root.findChild("KVXA"), HvlSChunkError);
+    EXPECT_EQ(root.findChild("KVXA"), nullptr);
 }
 
 TEST(Chunk, HostileBodySizeCannotWrapTheWalk)
@@ -166,13 +166,13 @@ TEST(Chunk, HostileBodySizeCannotWrapTheWalk)
     stream.write(second.data(), 32);
     HvlSChunk root;
     root.attach(&stream, 0, 64);
-    EXPECT_THROW(root.findChild("KVXA"), HvlSChunkError);
+    EXPECT_EQ(root.findChild("KVXA"), nullptr);
     Bytes third = validHeader("JUNK", 0xFFFFFFFFFFFFFFFFull);
     stream.seek(0);
     stream.write(third.data(), 32);
     HvlSChunk root2;
     root2.attach(&stream, 0, 64);
-    EXPECT_THROW(root2.findChild("KVXA"), HvlSChunkError);
+    EXPECT_EQ(root2.findChild("KVXA"), nullptr);
 }
 
 TEST(Chunk, AddChildRefusesDuplicateTag)
@@ -242,5 +242,5 @@ TEST(Chunk, ClearReturnsToDefaultState)
     EXPECT_EQ(archive->paddedSize(), 0u);
     EXPECT_EQ(archive->offset(), 0u);
     EXPECT_EQ(archive->body(), nullptr);
-    EXPECT_THROW(archive->findChild("DATA"), HvlSChunkError);
+    EXPECT_EQ(archive->findChild("DATA"), nullptr);
 }

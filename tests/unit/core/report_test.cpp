@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
 #include "core/report.h"
 
 namespace {
@@ -16,7 +15,7 @@ struct ShownBox {
 };
 std::vector<ShownBox> shownBoxes;
 
-void recordBox(const std::string& body, const std::string& caption) { shownBoxes.push_back({body, caption}); }
+void recordBox(const HvlText& body, const HvlText& caption) { shownBoxes.push_back({body, caption}); }
 
 class ReportTest : public ::testing::Test {
 protected:
@@ -81,33 +80,6 @@ TEST_F(ReportTest, BoxShowsCodeLineThenText)
     EXPECT_EQ(shownBoxes[1].caption, "HVLibrary  ");
     EXPECT_EQ(shownBoxes[1].body, "HVLERR_FILE\na.txt");
     EXPECT_EQ(shownBoxes[2].body, "UnknownError\n");
-}
-
-TEST_F(ReportTest, ThrowModeRaisesTheReportedValues)
-{
-    setReportMode(kReportThrow);
-    try {
-        report(0, 3, "out of memory");
-        FAIL() << "no exception";
-    } catch (const HvlException& e) {
-        EXPECT_EQ(e.kind, 0u);
-        EXPECT_EQ(e.code, 3u);
-        EXPECT_EQ(e.text, "out of memory");
-    }
-    EXPECT_TRUE(shownBoxes.empty());
-}
-
-TEST_F(ReportTest, BothBitsShowTheBoxBeforeThrowing)
-{
-    setReportMode(kReportShowBox | kReportThrow);
-    size_t boxesWhenThrown = 99;
-    try {
-        report(0, 1, "window");
-    } catch (const HvlException&) {
-        boxesWhenThrown = shownBoxes.size();
-    }
-    EXPECT_EQ(boxesWhenThrown, 1u);
-    EXPECT_EQ(lastReport().text, "window");
 }
 
 }  // namespace

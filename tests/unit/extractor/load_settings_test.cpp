@@ -22,7 +22,7 @@
 namespace {
 
 std::vector<std::string> boxTexts;
-int recordBox(HWND, const std::string& text, const std::string&, UINT)
+int recordBox(HWND, const HvlText& text, const HvlText&, UINT)
 {
     boxTexts.push_back(text);
     return IDOK;

@@ -24,7 +24,7 @@ struct ShownBox {
 std::vector<ShownBox> shown;
 int nextAnswer = IDOK;
 
-int recordBox(HWND, const std::string& text, const std::string& caption, UINT type)
+int recordBox(HWND, const HvlText& text, const HvlText& caption, UINT type)
 {
     shown.push_back({text, caption, type});
     return nextAnswer;

@@ -23,7 +23,7 @@ using namespace wizard_id;
 
 std::vector<std::string> boxTexts;
 
-int recordNo(HWND, const std::string& text, const std::string&, UINT)
+int recordNo(HWND, const HvlText& text, const HvlText&, UINT)
 {
     boxTexts.push_back(text);
     return IDNO;

@@ -79,9 +79,9 @@ TEST(SettingsWriter, LayoutHeadersAndChecksums)
     for (HvlSChunk* chunk : {root, info, data}) {
         ASSERT_TRUE(chunk->loadBody());
         const uint32_t bodySize = static_cast<uint32_t>(chunk->bodySize());
-        EXPECT_EQ(crc.compute(chunk->body(), bodySize), chunk->bodyCrc()) << chunk->tag();
+        EXPECT_EQ(crc.compute(chunk->body(), bodySize), chunk->bodyCrc()) << std::string(chunk->tag());
         for (uint64_t i = bodySize; i < chunk->paddedSize(); ++i)
-            EXPECT_EQ(chunk->body()[i], 0) << chunk->tag() << " padding";
+            EXPECT_EQ(chunk->body()[i], 0) << std::string(chunk->tag()) << " padding";
     }
 }
 
@@ -119,7 +119,7 @@ TEST(SettingsWriter, TextsBeyondTheReadLimitGiveZero)
         uint64_t others = 0;
         for (uint32_t slot = 0; slot < kSfxTextCount; ++slot)
             if (slot != TXT_WELCOME) others += 4 + settings.texts[slot].size();
-        settings.texts[TXT_WELCOME].assign(kMaxSettingsTextBytes - others - 4 + excess, 'w');
+        settings.texts[TXT_WELCOME] = HvlText(kMaxSettingsTextBytes - others - 4 + excess, 'w');
         HvlMemoryStream stream;
         stream.allocate(0);
         const uint64_t size = writeSettingsTree(stream, 0, settings);
@@ -140,7 +140,7 @@ TEST(DefaultSettings, MatchTheDocumentedChoices)
     EXPECT_EQ(s.info, (SfxInfo{480, 240, 9, 0, 0, 0, 0}));
     for (uint32_t slot : {TXT_PRODUCT_NAME, TXT_DOCUMENT, TXT_PROGRAM})
         EXPECT_EQ(s.texts[slot], "") << sfxTextSlotName(slot);
-    EXPECT_EQ(s.texts[TXT_DEFAULT_DESTINATION].rfind("<PROGRAM_FILES>\\", 0), 0u);
+    EXPECT_TRUE(s.texts[TXT_DEFAULT_DESTINATION].starts_with("<PROGRAM_FILES>\\"));
     EXPECT_EQ(s.texts[TXT_BACK], "< &Back");
     EXPECT_EQ(s.texts[TXT_NEXT], "&Next >");
     EXPECT_EQ(s.texts[TXT_CANCEL], "Cancel");

@@ -18,5 +18,5 @@ inline void PrintTo(const SfxSettings& settings, std::ostream* out)
     PrintTo(settings.info, out);
     for (uint32_t slot = 0; slot < kSfxTextCount; ++slot)
         if (!settings.texts[slot].empty())
-            *out << "\n  " << sfxTextSlotName(slot) << " = \"" << settings.texts[slot] << "\"";
+            *out << "\n  " << sfxTextSlotName(slot) << " = \"" << std::string(settings.texts[slot]) << "\"";
 }

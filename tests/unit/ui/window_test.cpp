@@ -1,9 +1,8 @@
 // HvlWindow against real windows: class names, handler dispatch, the quit
-// path, exceptions out of handlers, and the geometry operations.
+// path, and the geometry operations.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "ui/window.h"
@@ -62,14 +61,6 @@ int countCreate(HWND, UINT, WPARAM, LPARAM)
 {
     ++createCalls;
     return 1;  // the default processing must go on, or creation fails
-}
-int answerWithLong(HWND, UINT, WPARAM, LPARAM)
-{
-    throw 1234L;
-}
-int failHard(HWND, UINT, WPARAM, LPARAM)
-{
-    throw std::runtime_error("handler failed");
 }
 
 // Destroying a window posts the quit message; a test that does not run a
@@ -201,29 +192,6 @@ TEST_F(WindowTest, OnlyTheFirstHandlerOfAMessageRuns)
     EXPECT_EQ(firstCalls, 1);
     EXPECT_EQ(secondCalls, 1);
     DestroyWindow(handle);
-}
-
-TEST_F(WindowTest, AThrownLongIsTheMessageResult)
-{
-    HvlWindow w;
-    w.addHandler(WM_APP, answerWithLong);
-    HWND handle = createHidden(w, "long");
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(SendMessageA(handle, WM_APP, 0, 0), 1234);
-    DestroyWindow(handle);
-}
-
-TEST_F(WindowTest, OtherExceptionsReachTheMessageLoopsCaller)
-{
-    HvlWindow w;
-    w.addHandler(WM_APP, failHard);
-    HWND handle = createHidden(w, "throw");
-    ASSERT_NE(handle, nullptr);
-    PostMessageA(handle, WM_APP, 0, 0);
-    EXPECT_THROW(w.pumpDialog(), std::runtime_error);
-    // Raised once: the loop runs on normally afterwards.
-    DestroyWindow(handle);
-    EXPECT_EQ(w.pumpDialog(), 0);
 }
 
 TEST_F(WindowTest, DetachedWindowNoLongerReachesItsHandlers)
