@@ -122,6 +122,7 @@ void runTest(const ReadCommand& command)
     // test() closes the archive when done, which drops the catalogue.
     const uint64_t entries = session.reader().entryCount();
     if (!session.reader().test()) session.fail("test failed");
+    session.endProgress();
     printText(stdout, "%s: OK (%" PRIu64 " entries)\n", command.file.c_str(), entries);
 }
 

@@ -36,9 +36,14 @@ void ReaderSession::loadCatalogue()
     if (!archive.openCatalogue()) fail("cannot read the catalogue");
 }
 
-void ReaderSession::fail(const std::string& fallback)
+void ReaderSession::endProgress()
 {
     if (progress) progress->finish();
+}
+
+void ReaderSession::fail(const std::string& fallback)
+{
+    endProgress();
     throw CommandError(file + ": " + (firstError.empty() ? fallback : firstError));
 }
 

@@ -25,6 +25,8 @@ public:
     void loadCatalogue();
     // Throws CommandError with the first reported cause (or `fallback`).
     [[noreturn]] void fail(const std::string& fallback);
+    // Clears the progress bar, so that a closing line starts on a clean one.
+    void endProgress();
 
 private:
     static int onMessage(uint32_t code, const HvlText& argument, HvlKVXAFile* reader);
