@@ -47,8 +47,10 @@ fetch_wine64() {
   for deb in "$debs"/*.deb; do dpkg -x "$deb" "$root.new"; done
   rm -rf "$debs"
   # Debian's server script prefers an installed wineserver32 (which cannot
-  # serve 64-bit programs); the unpacked one is used directly instead. Wine
-  # finds zlib1.dll beside its own DLLs, where the package's postinst puts it.
+  # serve 64-bit programs); the unpacked one is used directly instead.
+  # zlib1.dll goes beside wine's own DLLs, where the package's postinst puts
+  # it; user32 (a console window) looks only in the prefix's system folder,
+  # so tests/cli/run_wine copies it there too.
   ln -sf wineserver64 "$root.new/usr/lib/wine/wineserver"
   cp /usr/x86_64-w64-mingw32/lib/zlib1.dll "$root.new/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/"
   mv "$root.new" "$root"
