@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -76,7 +76,8 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& data)
     if (!f) return false;
     uint8_t buffer[1 << 16];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        data.insert(data.end(), buffer, buffer + n);
     const bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -87,7 +88,10 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+double cpuSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 struct Timing {
     double wall = 0;
@@ -125,7 +129,8 @@ bool decodeInParallelAndCompare(const std::vector<ByteVector>& bodies, const std
 {
     std::vector<uint8_t> output(input.size());
     std::vector<std::unique_ptr<BlockDecoder>> decoders;
-    for (int i = 0; i < threadCount; ++i) decoders.push_back(std::make_unique<BlockDecoder>());
+    for (int i = 0; i < threadCount; ++i)
+        decoders.push_back(std::make_unique<BlockDecoder>());
     std::atomic<size_t> nextBlock{0};
     std::atomic<bool> ok{true};
     auto work = [&](BlockDecoder& decoder) {
@@ -140,9 +145,11 @@ bool decodeInParallelAndCompare(const std::vector<ByteVector>& bodies, const std
     };
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
-    for (int i = 1; i < threadCount; ++i) threads.emplace_back(work, std::ref(*decoders[i]));
+    for (int i = 1; i < threadCount; ++i)
+        threads.emplace_back(work, std::ref(*decoders[i]));
     work(*decoders[0]);
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     wall = secondsSince(start);
     return ok && output == input;
 }
@@ -153,7 +160,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: kvx_codec_bench [--level 0..3] [--repeat N] [--threads T] [--block-size BYTES] "
+        std::fprintf(stderr,
+                     "usage: kvx_codec_bench [--level 0..3] [--repeat N] [--threads T] [--block-size BYTES] "
                      "[--verbose] FILE\n");
         return 2;
     }
@@ -174,7 +182,8 @@ int main(int argc, char** argv)
         const size_t length = std::min(options.blockSize, input.size() - offset);
         const auto blockStart = std::chrono::steady_clock::now();
         bodies.push_back(encoder.encode(input.data() + offset, length));
-        compressed += kChunkHeaderSize + (bodies.back().size() + kChunkAlignment - 1) / kChunkAlignment * kChunkAlignment;
+        compressed +=
+            kChunkHeaderSize + (bodies.back().size() + kChunkAlignment - 1) / kChunkAlignment * kChunkAlignment;
         if (options.verbose)
             std::fprintf(stderr, "block %zu: %zu -> %zu  %.2fs  %s\n", bodies.size() - 1, length, bodies.back().size(),
                          secondsSince(blockStart), encoder.lastChoice().c_str());

@@ -80,7 +80,10 @@ struct BlockPipeline::Worker {
 
 BlockPipeline::BlockPipeline() = default;
 
-BlockPipeline::~BlockPipeline() { release(); }
+BlockPipeline::~BlockPipeline()
+{
+    release();
+}
 
 bool BlockPipeline::allocate(uint32_t threads)
 {
@@ -138,7 +141,8 @@ void BlockPipeline::begin(HvlStream& archive, const HvlText* key, BlockDecoder& 
     blocksTaken = 0;
     blocksClaimed.store(0);
     stopping.store(false);
-    for (uint32_t i = 0; i < slotCount; ++i) slots[i].state.store(kSlotFree);
+    for (uint32_t i = 0; i < slotCount; ++i)
+        slots[i].state.store(kSlotFree);
 }
 
 const uint8_t* BlockPipeline::next(uint32_t& size, ReaderFailure& failure)
@@ -243,8 +247,7 @@ void BlockPipeline::decodeBlock(Slot& slot, BlockDecoder& decoder)
     if (decoder.failure() == DecodeFailure::kOutOfMemory)
         slot.fail(ReadFailure::kBuffersUnavailable, decoder.failure());
     else if (decoder.lastBodyMalformed() || slot.produced > kBlockBufferSize)
-        slot.fail(stopping.load() ? ReadFailure::kBlockAbandoned : ReadFailure::kBlockUndecodable,
-                  decoder.failure());
+        slot.fail(stopping.load() ? ReadFailure::kBlockAbandoned : ReadFailure::kBlockUndecodable, decoder.failure());
 }
 
 // Without a worker (none planned, or none could be started) the consumer
@@ -267,7 +270,8 @@ void BlockPipeline::stopWorkers()
     stopping.store(true);
     if (runningWorkers == 0) return;
     queued->post(runningWorkers);
-    for (uint32_t i = 0; i < runningWorkers; ++i) workers[i].thread.join();
+    for (uint32_t i = 0; i < runningWorkers; ++i)
+        workers[i].thread.join();
     runningWorkers = 0;
 }
 
@@ -284,7 +288,8 @@ void BlockPipeline::waitUntilDecoded(const Slot& slot)
 {
     // Only a worker leaves a slot queued; the consumer's own decodes are done.
     assert(slot.state.load() == kSlotDecoded || runningWorkers > 0);
-    while (slot.state.load(std::memory_order_acquire) != kSlotDecoded) decoded->wait();
+    while (slot.state.load(std::memory_order_acquire) != kSlotDecoded)
+        decoded->wait();
 }
 
 // Blocks are queued in stream order, one post each, so the n-th claim is

@@ -76,8 +76,7 @@ bool HvlKVXAFile::decodeTable(HvlFileStream& archive, HvlSChunk* chunk, uint64_t
     uint64_t start = chunk->bodyOffset();
     if (start > fileSize) return stop(ReadFailure::kArchiveUnreadable);
     uint64_t mostBlocks = (fileSize - start) / kChunkHeaderSize;
-    if ((size + kBlockBufferSize - 1) / kBlockBufferSize > mostBlocks)
-        return stop(ReadFailure::kCatalogueSizesInvalid);
+    if ((size + kBlockBufferSize - 1) / kBlockBufferSize > mostBlocks) return stop(ReadFailure::kCatalogueSizesInvalid);
 
     if (!archive.seek(start)) return stop(ReadFailure::kArchiveUnreadable);
     if (!out.allocate(size < 65536 ? static_cast<uint32_t>(size) : 65536))
@@ -113,7 +112,8 @@ bool HvlKVXAFile::parseEntries(const uint8_t* table, uint64_t size)
     entries.resize(count);
     for (size_t k = 0; k < kvxa::kEntryRecordSize; ++k) {
         const uint8_t* plane = table + k * count;
-        for (size_t j = 0; j < count; ++j) entries[j].bytes[k] = plane[j];
+        for (size_t j = 0; j < count; ++j)
+            entries[j].bytes[k] = plane[j];
     }
     return true;
 }

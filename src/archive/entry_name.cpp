@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // Characters Windows refuses in a name or reads as something else: a drive
 // or stream colon, wildcards (an existence check would match other files),
 // redirection characters, NUL and the other control characters.
@@ -18,7 +17,10 @@ bool isForbiddenCharacter(char c)
     return u < 0x20 || std::strchr(":<>\"|?*", c) != nullptr;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool stemIs(const HvlText& name, size_t begin, size_t length, const char* word)
 {
@@ -42,8 +44,10 @@ bool isPortNumber(const HvlText& name, size_t begin, size_t length)
 bool isDeviceName(const HvlText& name, size_t begin, size_t end)
 {
     size_t stem = begin;
-    while (stem < end && name[stem] != '.') ++stem;
-    while (stem > begin && name[stem - 1] == ' ') --stem;
+    while (stem < end && name[stem] != '.')
+        ++stem;
+    while (stem > begin && name[stem - 1] == ' ')
+        --stem;
     const size_t length = stem - begin;
     if (length == 3)
         return stemIs(name, begin, 3, "con") || stemIs(name, begin, 3, "prn") || stemIs(name, begin, 3, "aux") ||
@@ -63,7 +67,10 @@ bool isSafeComponent(const HvlText& name, size_t begin, size_t end)
 
 }  // namespace
 
-bool isWindowsDeviceName(const HvlText& component) { return isDeviceName(component, 0, component.size()); }
+bool isWindowsDeviceName(const HvlText& component)
+{
+    return isDeviceName(component, 0, component.size());
+}
 
 bool isSafeEntryName(const HvlText& name)
 {
@@ -82,4 +89,7 @@ bool isSafeEntryName(const HvlText& name)
     return reachesSystemUnchanged(name);
 }
 
-bool isEntryNameSeparator(char c) { return c == '\\' || c == '/'; }
+bool isEntryNameSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}

@@ -69,7 +69,10 @@ bool HvlKVXAFile::checkEntryNames()
     return true;
 }
 
-bool HvlKVXAFile::extractAll(HvlFileStream& archive) { return walkContents(archive, true); }
+bool HvlKVXAFile::extractAll(HvlFileStream& archive)
+{
+    return walkContents(archive, true);
+}
 
 bool HvlKVXAFile::test()
 {

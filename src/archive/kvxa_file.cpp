@@ -12,7 +12,10 @@ HvlKVXAFile::HvlKVXAFile()
     decoder.setCallbackContext(this);
 }
 
-HvlKVXAFile::~HvlKVXAFile() { releaseBuffers(); }
+HvlKVXAFile::~HvlKVXAFile()
+{
+    releaseBuffers();
+}
 
 int HvlKVXAFile::progress(uint64_t done, uint64_t total)
 {
@@ -54,7 +57,10 @@ void HvlKVXAFile::releaseBuffers()
     allocatedThreads = 0;
 }
 
-void HvlKVXAFile::setDecodingThreads(uint32_t threads) { decodingThreads = threads; }
+void HvlKVXAFile::setDecodingThreads(uint32_t threads)
+{
+    decodingThreads = threads;
+}
 
 bool HvlKVXAFile::archiveReady()
 {
@@ -84,8 +90,14 @@ void HvlKVXAFile::dropCatalogue()
     entries.clear();
 }
 
-void HvlKVXAFile::setProgressCallback(ProgressCallback callback) { progressCallback = callback; }
-void HvlKVXAFile::setMessageCallback(MessageCallback callback) { messageCallback = callback; }
+void HvlKVXAFile::setProgressCallback(ProgressCallback callback)
+{
+    progressCallback = callback;
+}
+void HvlKVXAFile::setMessageCallback(MessageCallback callback)
+{
+    messageCallback = callback;
+}
 
 void HvlKVXAFile::setArchivePath(const HvlText& path)
 {
@@ -99,16 +111,40 @@ void HvlKVXAFile::setArchiveFile(HvlFileStream& file)
     dropCatalogue();
 }
 
-void HvlKVXAFile::setEnciphered(bool on) { enciphered = on; }
-void HvlKVXAFile::setPassword(const HvlText& text) { password = text; }
-void HvlKVXAFile::setUseKeyFile(bool on) { useKeyFile = on; }
-void HvlKVXAFile::setKeyFilePath(const HvlText& path) { keyFilePath = path; }
-void HvlKVXAFile::setPayloadOffset(uint64_t offset) { payloadOffset = offset; }
-void HvlKVXAFile::setDestination(const HvlText& folder) { destination = folder; }
+void HvlKVXAFile::setEnciphered(bool on)
+{
+    enciphered = on;
+}
+void HvlKVXAFile::setPassword(const HvlText& text)
+{
+    password = text;
+}
+void HvlKVXAFile::setUseKeyFile(bool on)
+{
+    useKeyFile = on;
+}
+void HvlKVXAFile::setKeyFilePath(const HvlText& path)
+{
+    keyFilePath = path;
+}
+void HvlKVXAFile::setPayloadOffset(uint64_t offset)
+{
+    payloadOffset = offset;
+}
+void HvlKVXAFile::setDestination(const HvlText& folder)
+{
+    destination = folder;
+}
 
-bool HvlKVXAFile::openCatalogue() { return openArchive() && loadCatalogue(*archiveFile); }
+bool HvlKVXAFile::openCatalogue()
+{
+    return openArchive() && loadCatalogue(*archiveFile);
+}
 
-uint64_t HvlKVXAFile::entryCount() { return ensureCatalogue() ? catalogueEntries : 0; }
+uint64_t HvlKVXAFile::entryCount()
+{
+    return ensureCatalogue() ? catalogueEntries : 0;
+}
 
 HvlText HvlKVXAFile::entryName(uint32_t index)
 {

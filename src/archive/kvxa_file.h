@@ -10,8 +10,8 @@
 
 #include <cstdint>
 #include <memory>
-#include "core/text.h"
 #include "core/array.h"
+#include "core/text.h"
 
 #include "archive/archive_format.h"
 #include "archive/block_pipeline.h"
@@ -104,8 +104,7 @@ public:
     static constexpr uint64_t kCatalogueLimit = uint64_t(1) << 28;
 
 private:
-    static int decoderHook(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved,
-                           BlockDecoder* decoder);
+    static int decoderHook(uint32_t doneLow, uint32_t doneHigh, uint32_t tag, uint32_t reserved, BlockDecoder* decoder);
 
     // Reports the failure with its message code; always false.
     bool fail(ReadFailure reason, const HvlText& argument);

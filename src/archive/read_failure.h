@@ -12,7 +12,7 @@ enum class ReadFailure : uint8_t {
     kArchiveNotOpen,
     kArchiveUnreadable,  // a seek or read failed, or points past the end
     kBuffersUnavailable,
-    kChunkTreeDamaged,   // the chunk container refused a header
+    kChunkTreeDamaged,  // the chunk container refused a header
     // The "IARC" header and the key.
     kHeaderSizeWrong,
     kHeaderCrcWrong,
@@ -29,8 +29,8 @@ enum class ReadFailure : uint8_t {
     kBlockCutShort,
     kBlockHeaderInvalid,  // damaged, or deciphered with a wrong password
     kBlockTooLarge,
-    kBlockUndecodable,    // the decoder says why
-    kBlockAbandoned,      // the walk ended while it was being decoded
+    kBlockUndecodable,  // the decoder says why
+    kBlockAbandoned,    // the walk ended while it was being decoded
     // What extraction writes.
     kUnsafeEntryName,
     kOutputNotOpen,

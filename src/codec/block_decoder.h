@@ -30,7 +30,7 @@ class HvlMemoryStream;
 // Which check refused the last body.
 enum class DecodeFailure : uint8_t {
     kNone,
-    kBodyTooShort,         // shorter than its header
+    kBodyTooShort,  // shorter than its header
     kUnknownType,
     kSizesPastBody,        // stored bytes or coded streams pass the body's end
     kOutputTooLarge,       // more output than the caller's capacity
@@ -38,9 +38,9 @@ enum class DecodeFailure : uint8_t {
     kPrimaryIndexTooLarge,
     kModelStreamDamaged,
     kLzpStreamDamaged,
-    kChannelsDamaged,      // layout or a channel's body
-    kStopped,              // the progress callback asked to stop
-    kOutOfMemory,          // a working buffer or table could not be had
+    kChannelsDamaged,  // layout or a channel's body
+    kStopped,          // the progress callback asked to stop
+    kOutOfMemory,      // a working buffer or table could not be had
 };
 
 class BlockDecoder {

@@ -20,7 +20,8 @@ public:
     HvlArray(const T* from, const T* to)
     {
         reserve(static_cast<size_t>(to - from));
-        for (; from != to; ++from) push_back(*from);
+        for (; from != to; ++from)
+            push_back(*from);
     }
     HvlArray(const HvlArray& other) : HvlArray(other.begin(), other.end()) {}
     HvlArray(HvlArray&& other) noexcept { take(other); }
@@ -93,15 +94,18 @@ public:
     void pop_back() { values[--count].~T(); }
     void resize(size_t n)
     {
-        while (count > n) pop_back();
+        while (count > n)
+            pop_back();
         reserve(n);
-        while (count < n) new (values + count++) T();
+        while (count < n)
+            new (values + count++) T();
     }
     void clear() { resize(0); }
     // Removes the value at `at`; those behind it move up by one.
     void erase(T* at)
     {
-        for (T* next = at + 1; next != end(); ++next) *(next - 1) = std::move(*next);
+        for (T* next = at + 1; next != end(); ++next)
+            *(next - 1) = std::move(*next);
         pop_back();
     }
 

@@ -11,11 +11,15 @@ inline uint32_t loadU32(const uint8_t* p)
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-inline uint64_t loadU64(const uint8_t* p) { return loadU32(p) | static_cast<uint64_t>(loadU32(p + 4)) << 32; }
+inline uint64_t loadU64(const uint8_t* p)
+{
+    return loadU32(p) | static_cast<uint64_t>(loadU32(p + 4)) << 32;
+}
 
 inline void storeU32(uint8_t* p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 inline void storeU64(uint8_t* p, uint64_t v)
@@ -31,13 +35,15 @@ namespace be {
 inline uint64_t loadU64(const uint8_t* p)
 {
     uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | p[i];
     return v;
 }
 
 inline void storeU64(uint8_t* p, uint64_t v)
 {
-    for (int i = 7; i >= 0; --i, v >>= 8) p[i] = static_cast<uint8_t>(v);
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        p[i] = static_cast<uint8_t>(v);
 }
 
 }  // namespace be

@@ -5,9 +5,8 @@
 
 #include <cstdint>
 #include <memory>
-#include "core/text.h"
 #include "core/array.h"
-
+#include "core/text.h"
 
 class HvlStream;
 

@@ -17,7 +17,8 @@ struct Sink {
     }
     void repeat(char c, size_t n)
     {
-        for (size_t i = 0; i < n; ++i) put(c);
+        for (size_t i = 0; i < n; ++i)
+            put(c);
     }
 };
 
@@ -34,7 +35,8 @@ void putPadded(Sink& out, const Field& field, const char* text, size_t length, b
     if (!field.leftAligned && !field.zeroPadded) out.repeat(' ', pad);
     if (negative) out.put('-');
     if (!field.leftAligned && field.zeroPadded) out.repeat('0', pad);
-    for (size_t i = 0; i < length; ++i) out.put(text[i]);
+    for (size_t i = 0; i < length; ++i)
+        out.put(text[i]);
     if (field.leftAligned) out.repeat(' ', pad);
 }
 
@@ -55,10 +57,14 @@ enum class Length { kInt, kLong, kLongLong, kSize };
 int64_t signedArgument(Length length, va_list& args)
 {
     switch (length) {
-        case Length::kLong: return va_arg(args, long);
-        case Length::kLongLong: return va_arg(args, long long);
-        case Length::kSize: return static_cast<int64_t>(va_arg(args, size_t));
-        case Length::kInt: break;
+        case Length::kLong:
+            return va_arg(args, long);
+        case Length::kLongLong:
+            return va_arg(args, long long);
+        case Length::kSize:
+            return static_cast<int64_t>(va_arg(args, size_t));
+        case Length::kInt:
+            break;
     }
     return va_arg(args, int);
 }
@@ -66,10 +72,14 @@ int64_t signedArgument(Length length, va_list& args)
 uint64_t unsignedArgument(Length length, va_list& args)
 {
     switch (length) {
-        case Length::kLong: return va_arg(args, unsigned long);
-        case Length::kLongLong: return va_arg(args, unsigned long long);
-        case Length::kSize: return va_arg(args, size_t);
-        case Length::kInt: break;
+        case Length::kLong:
+            return va_arg(args, unsigned long);
+        case Length::kLongLong:
+            return va_arg(args, unsigned long long);
+        case Length::kSize:
+            return va_arg(args, size_t);
+        case Length::kInt:
+            break;
     }
     return va_arg(args, unsigned);
 }
@@ -80,11 +90,15 @@ const char* putConversion(Sink& out, const char* spec, va_list& args)
     const char* start = spec;
     Field field;
     for (;; ++spec) {
-        if (*spec == '-') field.leftAligned = true;
-        else if (*spec == '0') field.zeroPadded = true;
-        else break;
+        if (*spec == '-')
+            field.leftAligned = true;
+        else if (*spec == '0')
+            field.zeroPadded = true;
+        else
+            break;
     }
-    for (; *spec >= '0' && *spec <= '9'; ++spec) field.width = field.width * 10 + static_cast<size_t>(*spec - '0');
+    for (; *spec >= '0' && *spec <= '9'; ++spec)
+        field.width = field.width * 10 + static_cast<size_t>(*spec - '0');
     Length length = Length::kInt;
     if (*spec == 'z') {
         length = Length::kSize;
@@ -104,9 +118,15 @@ const char* putConversion(Sink& out, const char* spec, va_list& args)
             putNumber(out, field, magnitude, value < 0, 10, false);
             return spec + 1;
         }
-        case 'u': putNumber(out, field, unsignedArgument(length, args), false, 10, false); return spec + 1;
-        case 'x': putNumber(out, field, unsignedArgument(length, args), false, 16, false); return spec + 1;
-        case 'X': putNumber(out, field, unsignedArgument(length, args), false, 16, true); return spec + 1;
+        case 'u':
+            putNumber(out, field, unsignedArgument(length, args), false, 10, false);
+            return spec + 1;
+        case 'x':
+            putNumber(out, field, unsignedArgument(length, args), false, 16, false);
+            return spec + 1;
+        case 'X':
+            putNumber(out, field, unsignedArgument(length, args), false, 16, true);
+            return spec + 1;
         case 'c': {
             const char c = static_cast<char>(va_arg(args, int));
             field.zeroPadded = false;
@@ -117,13 +137,17 @@ const char* putConversion(Sink& out, const char* spec, va_list& args)
             const char* text = va_arg(args, const char*);
             if (!text) text = "(null)";
             size_t n = 0;
-            while (text[n] != 0) ++n;
+            while (text[n] != 0)
+                ++n;
             field.zeroPadded = false;
             putPadded(out, field, text, n, false);
             return spec + 1;
         }
-        case '%': out.put('%'); return spec + 1;
-        default: break;
+        case '%':
+            out.put('%');
+            return spec + 1;
+        default:
+            break;
     }
     // Not a conversion this formatter knows: the text stays as written.
     out.put('%');
@@ -138,8 +162,10 @@ size_t formatIntoFromList(char* buffer, size_t capacity, const char* format, va_
     va_list walk;
     va_copy(walk, args);
     while (*format != 0) {
-        if (*format != '%') out.put(*format++);
-        else format = putConversion(out, format + 1, walk);
+        if (*format != '%')
+            out.put(*format++);
+        else
+            format = putConversion(out, format + 1, walk);
     }
     va_end(walk);
     if (capacity != 0) buffer[out.length < capacity ? out.length : capacity - 1] = 0;

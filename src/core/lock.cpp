@@ -14,10 +14,22 @@ namespace {
 
 #ifdef _WIN32
 using SystemLock = CRITICAL_SECTION;
-void initialise(SystemLock* l) { InitializeCriticalSection(l); }
-void destroy(SystemLock* l) { DeleteCriticalSection(l); }
-void enter(SystemLock* l) { EnterCriticalSection(l); }
-void leave(SystemLock* l) { LeaveCriticalSection(l); }
+void initialise(SystemLock* l)
+{
+    InitializeCriticalSection(l);
+}
+void destroy(SystemLock* l)
+{
+    DeleteCriticalSection(l);
+}
+void enter(SystemLock* l)
+{
+    EnterCriticalSection(l);
+}
+void leave(SystemLock* l)
+{
+    LeaveCriticalSection(l);
+}
 #else
 using SystemLock = pthread_mutex_t;
 void initialise(SystemLock* l)
@@ -29,14 +41,26 @@ void initialise(SystemLock* l)
     pthread_mutex_init(l, &attributes);
     pthread_mutexattr_destroy(&attributes);
 }
-void destroy(SystemLock* l) { pthread_mutex_destroy(l); }
-void enter(SystemLock* l) { pthread_mutex_lock(l); }
-void leave(SystemLock* l) { pthread_mutex_unlock(l); }
+void destroy(SystemLock* l)
+{
+    pthread_mutex_destroy(l);
+}
+void enter(SystemLock* l)
+{
+    pthread_mutex_lock(l);
+}
+void leave(SystemLock* l)
+{
+    pthread_mutex_unlock(l);
+}
 #endif
 
 static_assert(sizeof(SystemLock) <= 64, "HvlLock storage too small");
 
-SystemLock* systemLockIn(unsigned char* storage) { return reinterpret_cast<SystemLock*>(storage); }
+SystemLock* systemLockIn(unsigned char* storage)
+{
+    return reinterpret_cast<SystemLock*>(storage);
+}
 
 // Tracked threads and their lock nesting. The program has two worker
 // threads; a thread beyond the slots is simply not tracked.
@@ -80,9 +104,15 @@ uint32_t HvlLock::currentThreadId()
 #endif
 }
 
-HvlLock::HvlLock() { initialise(new (storage) SystemLock); }
+HvlLock::HvlLock()
+{
+    initialise(new (storage) SystemLock);
+}
 
-HvlLock::~HvlLock() { destroy(systemLockIn(storage)); }
+HvlLock::~HvlLock()
+{
+    destroy(systemLockIn(storage));
+}
 
 void HvlLock::lock()
 {

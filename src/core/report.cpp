@@ -56,11 +56,15 @@ void setReportMode(uint32_t mode)
 const char* libraryErrorName(uint32_t code)
 {
     const ErrorName* entry = errorNames;
-    while (entry->code != 0 && entry->code != code) ++entry;
+    while (entry->code != 0 && entry->code != code)
+        ++entry;
     return entry->name;
 }
 
-HvlText reportCaption(uint32_t kind) { return kind != 0 ? "UnknownType" : "HVLibrary  "; }
+HvlText reportCaption(uint32_t kind)
+{
+    return kind != 0 ? "UnknownType" : "HVLibrary  ";
+}
 
 HvlText reportCodeText(uint32_t kind, uint32_t code)
 {

@@ -11,7 +11,8 @@ template <class Unit>
 size_t lengthOf(const Unit* terminated)
 {
     size_t n = 0;
-    while (terminated[n] != 0) ++n;
+    while (terminated[n] != 0)
+        ++n;
     return n;
 }
 
@@ -145,7 +146,8 @@ HvlBasicText<Unit>& HvlBasicText<Unit>::append(size_t n, Unit unit)
     if (n == 0) return *this;
     if (n > npos / 2 / sizeof(Unit) - count) outOfMemory();
     reserve(count + n);
-    for (size_t i = 0; i < n; ++i) units[count + i] = unit;
+    for (size_t i = 0; i < n; ++i)
+        units[count + i] = unit;
     count += n;
     units[count] = 0;
     return *this;

@@ -23,16 +23,16 @@ public:
     HvlBasicText(size_t n, Unit unit);
     // Any contiguous range of the same units (the tool's standard strings,
     // string views): the copy is taken at the boundary.
-    template <class Source, class = std::enable_if_t<!std::is_same_v<std::decay_t<Source>, HvlBasicText> &&
-                                                     std::is_same_v<decltype(std::declval<const Source&>().data()),
-                                                                    const Unit*>>>
+    template <class Source,
+              class = std::enable_if_t<!std::is_same_v<std::decay_t<Source>, HvlBasicText> &&
+                                       std::is_same_v<decltype(std::declval<const Source&>().data()), const Unit*>>>
     HvlBasicText(const Source& source) : HvlBasicText(source.data(), source.size())
     {
     }
     // And back into such a type (the tool's side keeps standard strings).
-    template <class Target, class = std::enable_if_t<std::is_class_v<Target> &&
-                                                     !std::is_base_of_v<HvlBasicText, Target> &&
-                                                     std::is_constructible_v<Target, const Unit*, size_t>>>
+    template <class Target,
+              class = std::enable_if_t<std::is_class_v<Target> && !std::is_base_of_v<HvlBasicText, Target> &&
+                                       std::is_constructible_v<Target, const Unit*, size_t>>>
     operator Target() const
     {
         return Target(data(), count);

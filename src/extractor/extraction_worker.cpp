@@ -8,9 +8,9 @@
 #include "extractor/driver_state.h"
 #include "extractor/message_box.h"
 #include "extractor/reader_messages.h"
+#include "extractor/wizard/wizard.h"
 #include "platform/file_stream.h"
 #include "ui/window.h"
-#include "extractor/wizard/wizard.h"
 
 bool locateProgramArchive(HvlKVXAFile& reader)
 {

@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
 #include <mmsystem.h>
 
 #include "platform/win32/system_library.h"

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "core/text.h"
 #include "core/array.h"
+#include "core/text.h"
 
 #include "extractor/driver_state.h"
 #include "extractor/program_command.h"

@@ -28,8 +28,7 @@ const MessageRow messageRows[] = {
 
 }  // namespace
 
-bool describeReaderMessage(uint32_t code, const HvlText& argument, const SfxTextTable& texts,
-                           ReaderMessageText& shown)
+bool describeReaderMessage(uint32_t code, const HvlText& argument, const SfxTextTable& texts, ReaderMessageText& shown)
 {
     for (const MessageRow& row : messageRows) {
         if (row.code != code) continue;

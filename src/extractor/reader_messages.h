@@ -15,5 +15,4 @@ struct ReaderMessageText {
 
 // False for the codes that show nothing (the per-file notices, the overwrite
 // question, anything unknown).
-bool describeReaderMessage(uint32_t code, const HvlText& argument, const SfxTextTable& texts,
-                           ReaderMessageText& shown);
+bool describeReaderMessage(uint32_t code, const HvlText& argument, const SfxTextTable& texts, ReaderMessageText& shown);

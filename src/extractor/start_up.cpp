@@ -7,14 +7,14 @@
 #include "extractor/load_settings.h"
 #include "extractor/message_box.h"
 #include "extractor/post_actions.h"
+#include "extractor/wizard/main_window.h"
+#include "extractor/wizard/wizard.h"
 #include "extractor/worker_thread.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "ui/controls.h"
 #include "ui/dpi.h"
-#include "extractor/wizard/main_window.h"
 #include "ui/window.h"
-#include "extractor/wizard/wizard.h"
 
 void runSilentPath()
 {

@@ -1,6 +1,7 @@
 #include "extractor/worker_thread.h"
 
 #include <windows.h>
+
 #include <process.h>
 
 #include "core/lock.h"
@@ -16,7 +17,10 @@ unsigned __stdcall threadEntry(void* object)
     return 0;  // _beginthreadex ends the thread with this exit code
 }
 
-HANDLE handleOf(uintptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE handleOf(uintptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
 
 // Suspends the thread at a point where it is not inside one of our locks:
 // asked to wait at its next lock boundary, it gets there as soon as it
@@ -39,15 +43,25 @@ bool suspendOutsideLocks(HANDLE thread, uint32_t threadId)
 
 }  // namespace
 
-HvlThread::HvlThread() { reset(); }
+HvlThread::HvlThread()
+{
+    reset();
+}
 
-HvlThread::~HvlThread() { stop(); }
+HvlThread::~HvlThread()
+{
+    stop();
+}
 
-void HvlThread::pollPause() { Sleep(1); }
+void HvlThread::pollPause()
+{
+    Sleep(1);
+}
 
 void HvlThread::waitFor(const std::atomic<uint32_t>& flag, uint32_t value)
 {
-    while (flag.load() != value) pollPause();
+    while (flag.load() != value)
+        pollPause();
 }
 
 void HvlThread::threadMain()
@@ -100,7 +114,8 @@ bool HvlThread::start()
     if (handle == 0) return false;
     threadHandle = handle;
     threadId = id;
-    while (running.load() == 0) pollPause();
+    while (running.load() == 0)
+        pollPause();
     return true;
 }
 
@@ -146,7 +161,10 @@ bool HvlThread::terminate()
     return true;
 }
 
-void HvlThread::setUserData(uintptr_t value) { userData.store(value); }
+void HvlThread::setUserData(uintptr_t value)
+{
+    userData.store(value);
+}
 
 int HvlThread::getPriority()
 {
@@ -159,11 +177,17 @@ bool HvlThread::setPriority(int priority)
     return threadHandle != kNoThread && SetThreadPriority(handleOf(threadHandle), priority) != 0;
 }
 
-HvlOneShotThread::HvlOneShotThread() { reset(); }
+HvlOneShotThread::HvlOneShotThread()
+{
+    reset();
+}
 
 // Stopped here, while the object is still a one-shot thread: the loop
 // running on the thread is this class's.
-HvlOneShotThread::~HvlOneShotThread() { stop(); }
+HvlOneShotThread::~HvlOneShotThread()
+{
+    stop();
+}
 
 void HvlOneShotThread::threadMain()
 {

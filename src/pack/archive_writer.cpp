@@ -26,7 +26,7 @@ void closeContainer(HvlSChunk& container)
 
 // A leaf whose body is `bytes` as a sequence of block chunks.
 void writeBlockLeaf(HvlSChunk& parent, HvlStream& out, const char* tag, const std::vector<uint8_t>& bytes,
-                          BlockWriterSettings settings)
+                    BlockWriterSettings settings)
 {
     parent.addChild(tag);
     HvlSChunk* leaf = parent.lastChild();
@@ -56,7 +56,8 @@ void readFileContents(const PackEntry& entry, const std::function<void(const uin
     if (!file) throw PackError(entry.sourcePath + ": cannot open for reading");
     std::vector<uint8_t> buffer(1 << 20);
     size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) sink(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0)
+        sink(buffer.data(), n);
     if (std::ferror(file.get())) throw PackError(entry.sourcePath + ": read error");
 }
 
@@ -113,7 +114,8 @@ uint64_t writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEnt
     if (!data->writeHeader()) throw PackError("cannot write the archive");
 
     std::vector<std::string> names;
-    for (const auto& e : entries) names.push_back(e.name);
+    for (const auto& e : entries)
+        names.push_back(e.name);
     std::vector<uint8_t> namesTable = buildNamesTable(names);
     // The reader refuses larger catalogue tables; never write one it can't read.
     if (namesTable.size() > HvlKVXAFile::kCatalogueLimit ||

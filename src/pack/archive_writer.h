@@ -31,7 +31,8 @@ struct ArchiveWriterOptions {
 };
 
 // Reads each file through this; it must deliver exactly entry.size bytes.
-using ContentReader = std::function<void(const PackEntry& entry, const std::function<void(const uint8_t*, size_t)>& sink)>;
+using ContentReader =
+    std::function<void(const PackEntry& entry, const std::function<void(const uint8_t*, size_t)>& sink)>;
 
 // Reads files from disk with stdio; throws PackError naming the file.
 void readFileContents(const PackEntry& entry, const std::function<void(const uint8_t*, size_t)>& sink);

@@ -41,12 +41,12 @@ const ModelParams kUntransformedFirst = rates(true, 3, 4, 3, 6, 4);
 const ModelParams kUntransformedMore[] = {rates(false, 2, 4, 3, 6, 4), rates(true, 4, 4, 4, 5, 4)};
 
 struct LevelPlan {
-    std::vector<Chain> chains;  // each tried with its first rate set
-    bool moreRateSets = false;  // the other rate sets on the winning chain
-    bool refineRates = false;   // then a descent over single rates
-    bool channels = false;      // interleaved channels where records are likely...
-    bool channelsAlways = false;  // ...or for every channel count
-    bool sampleChains = false;    // large blocks: rank chains and rate sets on a sample
+    std::vector<Chain> chains;         // each tried with its first rate set
+    bool moreRateSets = false;         // the other rate sets on the winning chain
+    bool refineRates = false;          // then a descent over single rates
+    bool channels = false;             // interleaved channels where records are likely...
+    bool channelsAlways = false;       // ...or for every channel count
+    bool sampleChains = false;         // large blocks: rank chains and rate sets on a sample
     bool storeIncompressible = false;  // store what looks already compressed without a search
 };
 
@@ -56,18 +56,18 @@ LevelPlan planFor(EncoderLevel level)
     constexpr Chain model = {false, false, 0};
     auto lzpBwt = [](uint32_t exponent) { return Chain{true, true, exponent}; };
     switch (level) {
-    case EncoderLevel::Store:
-        return {};
-    case EncoderLevel::Fast:
-        return {.chains = {lzpBwt(8)}, .storeIncompressible = true};
-    case EncoderLevel::Normal:
-        return {.chains = {bwt, lzpBwt(6), lzpBwt(8), model},
-                .moreRateSets = true,
-                .channels = true,
-                .sampleChains = true,
-                .storeIncompressible = true};
-    case EncoderLevel::Thorough:
-        break;
+        case EncoderLevel::Store:
+            return {};
+        case EncoderLevel::Fast:
+            return {.chains = {lzpBwt(8)}, .storeIncompressible = true};
+        case EncoderLevel::Normal:
+            return {.chains = {bwt, lzpBwt(6), lzpBwt(8), model},
+                    .moreRateSets = true,
+                    .channels = true,
+                    .sampleChains = true,
+                    .storeIncompressible = true};
+        case EncoderLevel::Thorough:
+            break;
     }
     return {.chains = {bwt, lzpBwt(5), lzpBwt(6), lzpBwt(7), lzpBwt(8), lzpBwt(10), Chain{false, true, 5}, model},
             .moreRateSets = true,
@@ -121,8 +121,7 @@ size_t tryModel(Best& best, const StagedInput& staged, ModelParams model, const 
 void refineRates(Best& best, const StagedInput& staged, ModelParams model, size_t size, const std::string& chainName)
 {
     uint32_t ModelParams::*const fields[] = {&ModelParams::order0Rate, &ModelParams::reverseRate,
-                                             &ModelParams::order1Rate, &ModelParams::mixerRate,
-                                             &ModelParams::runRate};
+                                             &ModelParams::order1Rate, &ModelParams::mixerRate, &ModelParams::runRate};
     for (int round = 0; round < 2; ++round) {
         bool improved = false;
         for (auto field : fields) {
@@ -191,8 +190,8 @@ size_t searchChainsOnSample(Best& best, const uint8_t* data, size_t length, cons
     StagedInput bestStaged;
     size_t bestSize = SIZE_MAX;
     for (const Chain& chain : plan.chains) {
-        StagedInput staged = runStages(sample.data(), sample.size(), chain.bwt, chain.lzp, chain.matchExponent,
-                                       kLzpRate);
+        StagedInput staged =
+            runStages(sample.data(), sample.size(), chain.bwt, chain.lzp, chain.matchExponent, kLzpRate);
         Best scratch;
         const size_t size = tryModel(scratch, staged, chain.bwt ? kTransformedFirst : kUntransformedFirst, "");
         if (size < bestSize) {
@@ -331,7 +330,8 @@ SearchResult searchSmallestBody(const uint8_t* data, size_t length, EncoderLevel
     }
     if (plan.channels) {
         if (plan.channelsAlways) {
-            for (uint32_t count = 2; count <= 4; ++count) tryChannels(best, data, length, count, 1.0, 0);
+            for (uint32_t count = 2; count <= 4; ++count)
+                tryChannels(best, data, length, count, 1.0, 0);
         } else if (const uint32_t width = guessRecordWidth(data, length); width != 0) {
             tryChannels(best, data, length, width, channelGain, sampleReference);
         }

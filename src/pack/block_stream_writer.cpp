@@ -67,10 +67,13 @@ void BlockStreamWriter::flushPending()
         encodeOne(0);
     } else {
         std::vector<std::thread> workers;
-        for (size_t i = 0; i < pending.size(); ++i) workers.emplace_back(encodeOne, i);
-        for (auto& w : workers) w.join();
+        for (size_t i = 0; i < pending.size(); ++i)
+            workers.emplace_back(encodeOne, i);
+        for (auto& w : workers)
+            w.join();
     }
-    for (size_t i = 0; i < pending.size(); ++i) writeImage(images[i], pending[i].size());
+    for (size_t i = 0; i < pending.size(); ++i)
+        writeImage(images[i], pending[i].size());
     pending.clear();
 }
 
@@ -89,9 +92,8 @@ BlockLocation BlockStreamWriter::locate(uint64_t position) const
 {
     if (blocks.empty() || position == 0) return {0, 0};
     // First block whose end is at or beyond the position.
-    auto it = std::lower_bound(blocks.begin(), blocks.end(), position, [](const WrittenBlock& b, uint64_t p) {
-        return b.contentStart + b.contentLength < p;
-    });
+    auto it = std::lower_bound(blocks.begin(), blocks.end(), position,
+                               [](const WrittenBlock& b, uint64_t p) { return b.contentStart + b.contentLength < p; });
     if (it == blocks.end()) --it;
     return {it->chunkOffset, position - it->contentStart};
 }

@@ -37,7 +37,7 @@ struct BlockWriterSettings {
 
 // Where a content position lies in the written stream.
 struct BlockLocation {
-    uint64_t chunkOffset = 0;    // of the block's chunk, relative to the first chunk
+    uint64_t chunkOffset = 0;  // of the block's chunk, relative to the first chunk
     uint64_t positionInBlock = 0;
 };
 

@@ -37,8 +37,7 @@ ByteVector writeCodedBody(const CodedBodyParts& parts)
     writeCodedHeader(body.data(), header);
     uint8_t* streams = body.data() + kCodedHeaderSize;
     if (!parts.stream1.empty()) std::memcpy(streams, parts.stream1.data(), parts.stream1.size());
-    if (!parts.stream2.empty())
-        std::memcpy(streams + parts.stream1.size(), parts.stream2.data(), parts.stream2.size());
+    if (!parts.stream2.empty()) std::memcpy(streams + parts.stream1.size(), parts.stream2.data(), parts.stream2.size());
     return body;
 }
 

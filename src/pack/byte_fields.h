@@ -9,7 +9,10 @@
 
 namespace le {
 
-inline uint16_t loadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint16_t loadU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 inline void storeU16(uint8_t* p, uint16_t v)
 {

@@ -50,7 +50,8 @@ std::vector<uint8_t> buildEntryTable(const std::vector<CatalogueRecord>& records
         le::storeU64(record + 40, r.blockOffset);
         le::storeU64(record + 48, r.blockPosition);
         le::storeU64(record + 56, 0);
-        for (size_t k = 0; k < kvxa::kEntryRecordSize; ++k) table[k * count + j] = record[k];
+        for (size_t k = 0; k < kvxa::kEntryRecordSize; ++k)
+            table[k * count + j] = record[k];
     }
     return table;
 }

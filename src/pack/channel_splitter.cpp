@@ -8,7 +8,8 @@ std::vector<std::vector<uint8_t>> splitChannels(const uint8_t* data, size_t leng
     for (uint32_t i = 0; i < count; ++i) {
         std::vector<uint8_t>& channel = channels[i];
         channel.reserve(length / count + 1);
-        for (size_t j = i; j < length; j += count) channel.push_back(data[j]);
+        for (size_t j = i; j < length; j += count)
+            channel.push_back(data[j]);
     }
     return channels;
 }
@@ -16,7 +17,8 @@ std::vector<std::vector<uint8_t>> splitChannels(const uint8_t* data, size_t leng
 void applyDelta(std::vector<uint8_t>& channel, uint32_t order)
 {
     for (uint32_t pass = 0; pass < order; ++pass)
-        for (size_t j = channel.size(); j-- > 1;) channel[j] = static_cast<uint8_t>(channel[j] - channel[j - 1]);
+        for (size_t j = channel.size(); j-- > 1;)
+            channel[j] = static_cast<uint8_t>(channel[j] - channel[j - 1]);
 }
 
 namespace {

@@ -6,8 +6,7 @@
 
 #include <cstdlib>
 
-StagedInput runStages(const uint8_t* data, size_t length, bool bwt, bool lzp, uint32_t matchExponent,
-                      uint32_t lzpRate)
+StagedInput runStages(const uint8_t* data, size_t length, bool bwt, bool lzp, uint32_t matchExponent, uint32_t lzpRate)
 {
     if (length > UINT32_MAX) std::abort();
     StagedInput staged;

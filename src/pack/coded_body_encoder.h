@@ -29,8 +29,7 @@ struct StagedInput {
     uint32_t lzpRate = 0;
 };
 
-StagedInput runStages(const uint8_t* data, size_t length, bool bwt, bool lzp, uint32_t matchExponent,
-                      uint32_t lzpRate);
+StagedInput runStages(const uint8_t* data, size_t length, bool bwt, bool lzp, uint32_t matchExponent, uint32_t lzpRate);
 
 // A coded body from staged input and model settings (used as given; see
 // preferredInitialByte for run mode). `deltaOrder` is only written to the

@@ -15,7 +15,10 @@ constexpr uint16_t kIconType = 1;
 constexpr uint32_t kBitmapHeaderSize = 40;
 const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-[[noreturn]] void notAnIcon(const std::string& why) { throw PackError("not a usable icon file: " + why); }
+[[noreturn]] void notAnIcon(const std::string& why)
+{
+    throw PackError("not a usable icon file: " + why);
+}
 
 // An image is a PNG file or a device-independent bitmap whose header has the
 // classic 40-byte size (or a later, longer one).
@@ -47,7 +50,12 @@ std::vector<IconImage> parseIconFile(const std::vector<uint8_t>& bytes)
         const std::string which = "image " + std::to_string(i + 1);
         if (size == 0 || offset < directoryEnd || uint64_t{offset} + size > bytes.size())
             notAnIcon(which + " lies outside the file");
-        IconImage image{entry[0], entry[1], entry[2], entry[3], le::loadU16(entry + 4), le::loadU16(entry + 6),
+        IconImage image{entry[0],
+                        entry[1],
+                        entry[2],
+                        entry[3],
+                        le::loadU16(entry + 4),
+                        le::loadU16(entry + 6),
                         std::vector<uint8_t>(bytes.begin() + offset, bytes.begin() + offset + size)};
         if (!isImageData(image.data)) notAnIcon(which + " is neither a PNG nor a bitmap");
         images.push_back(std::move(image));
@@ -79,6 +87,7 @@ std::vector<uint16_t> iconGroupIds(const std::vector<uint8_t>& group)
     if (kHeaderSize + uint64_t{count} * kGroupEntrySize > group.size())
         throw PackError("the stub's icon group is cut short");
     std::vector<uint16_t> ids;
-    for (uint16_t i = 0; i < count; ++i) ids.push_back(le::loadU16(group.data() + kHeaderSize + i * kGroupEntrySize + 12));
+    for (uint16_t i = 0; i < count; ++i)
+        ids.push_back(le::loadU16(group.data() + kHeaderSize + i * kGroupEntrySize + 12));
     return ids;
 }

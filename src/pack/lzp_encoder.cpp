@@ -26,7 +26,8 @@ size_t matchLength(const uint8_t* data, size_t length, size_t source, size_t pos
     // bytes being produced repeats them; comparing input with input is the
     // same thing.
     size_t n = 0;
-    while (pos + n < length && data[source + n] == data[pos + n]) ++n;
+    while (pos + n < length && data[source + n] == data[pos + n])
+        ++n;
     return n;
 }
 
@@ -43,15 +44,15 @@ LzpOutput encodeLzp(const uint8_t* data, size_t length, uint32_t matchExponent, 
     RangeEncoder encoder;
     Probability literalRunModel[kNumberPrefixes];
     Probability matchLengthModel[kNumberPrefixes];
-    for (uint32_t i = 0; i < kNumberPrefixes; ++i) literalRunModel[i] = matchLengthModel[i] = kProbabilityHalf;
+    for (uint32_t i = 0; i < kNumberPrefixes; ++i)
+        literalRunModel[i] = matchLengthModel[i] = kProbabilityHalf;
     LzpState state;
 
     size_t pos = 0;
     size_t runStart = 0;  // first literal not yet announced
     while (pos < length) {
         const int32_t source = state.lastPosition[state.context];
-        const size_t match =
-            source == kNoPosition ? 0 : matchLength(data, length, static_cast<size_t>(source), pos);
+        const size_t match = source == kNoPosition ? 0 : matchLength(data, length, static_cast<size_t>(source), pos);
         if (match < minimumMatch) {
             result.literals.push_back(data[pos]);
             state.pass(data, pos);
@@ -61,7 +62,8 @@ LzpOutput encodeLzp(const uint8_t* data, size_t length, uint32_t matchExponent, 
         if (pos == runStart && result.matchCount > 0) ++result.backToBackMatches;
         encoder.encodeNumber(literalRunModel, kNumberPrefixes, lzpRate, static_cast<uint32_t>(pos - runStart));
         encoder.encodeNumber(matchLengthModel, kNumberPrefixes, lzpRate, static_cast<uint32_t>(match - minimumMatch));
-        for (size_t end = pos + match; pos < end; ++pos) state.pass(data, pos);
+        for (size_t end = pos + match; pos < end; ++pos)
+            state.pass(data, pos);
         runStart = pos;
         ++result.matchCount;
     }

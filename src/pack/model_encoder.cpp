@@ -11,7 +11,8 @@ namespace {
 size_t runLengthAt(const uint8_t* data, size_t length, size_t pos)
 {
     size_t end = pos + 1;
-    while (end < length && data[end] == data[pos]) ++end;
+    while (end < length && data[end] == data[pos])
+        ++end;
     return end - pos;
 }
 

@@ -14,9 +14,15 @@ constexpr uint32_t kInitializedData = 0x40;
 constexpr uint16_t kVersionId = 1;
 constexpr uint16_t kNeutralLanguage = 0;
 
-uint32_t alignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+uint32_t alignUp(uint32_t value, uint32_t alignment)
+{
+    return (value + alignment - 1) & ~(alignment - 1);
+}
 
-bool isNumbered(const Resource& r, uint16_t type) { return r.type.name.empty() && r.type.id == type; }
+bool isNumbered(const Resource& r, uint16_t type)
+{
+    return r.type.name.empty() && r.type.id == type;
+}
 
 bool isMainIconGroup(const Resource& r)
 {
@@ -67,7 +73,8 @@ void replaceIcon(std::vector<Resource>& resources, const std::vector<IconImage>&
     std::set<uint16_t> replaced;
     for (const Resource& r : resources)
         if (isMainIconGroup(r))
-            for (uint16_t id : iconGroupIds(r.data)) replaced.insert(id);
+            for (uint16_t id : iconGroupIds(r.data))
+                replaced.insert(id);
     const auto goes = [&](const Resource& r) {
         return isMainIconGroup(r) || (isNumbered(r, kResourceIcon) && r.name.name.empty() && replaced.count(r.name.id));
     };
@@ -79,7 +86,8 @@ void replaceIcon(std::vector<Resource>& resources, const std::vector<IconImage>&
     std::vector<uint16_t> ids;
     uint32_t next = 1;
     for (const IconImage& image : icon) {
-        while (used.count(static_cast<uint16_t>(next))) ++next;
+        while (used.count(static_cast<uint16_t>(next)))
+            ++next;
         if (next > 0xFFFF) throw PackError("the icon has more images than a program can hold");
         ids.push_back(static_cast<uint16_t>(next));
         resources.push_back({{kResourceIcon, {}}, {ids.back(), {}}, language, 0, image.data});
@@ -93,8 +101,7 @@ void replaceVersion(std::vector<Resource>& resources, const VersionInfo& version
     resources.erase(std::remove_if(resources.begin(), resources.end(),
                                    [](const Resource& r) { return isNumbered(r, kResourceVersion); }),
                     resources.end());
-    resources.push_back(
-        {{kResourceVersion, {}}, {kVersionId, {}}, kNeutralLanguage, 0, buildVersionResource(version)});
+    resources.push_back({{kResourceVersion, {}}, {kVersionId, {}}, kNeutralLanguage, 0, buildVersionResource(version)});
 }
 
 // The headers that describe the resource section's size, for a new size.
@@ -132,8 +139,8 @@ std::vector<uint8_t> applyPackageIdentity(const std::vector<uint8_t>& stub, cons
     if (!image) throw PackError("the stub is not a Windows program image");
     const ResourcePlace place = placeOfResources(stub, *image);
     const PeSection& section = *place.resources;
-    std::vector<Resource> resources = readResources(stub.data() + section.rawOffset, section.rawSize,
-                                                    section.virtualAddress);
+    std::vector<Resource> resources =
+        readResources(stub.data() + section.rawOffset, section.rawSize, section.virtualAddress);
     if (!identity.icon.empty()) replaceIcon(resources, identity.icon);
     if (identity.version) replaceVersion(resources, *identity.version);
 

@@ -13,7 +13,10 @@ constexpr uint32_t kCoffHeaderSize = 20;
 constexpr uint32_t kSectionEntrySize = 40;
 constexpr uint16_t kMagicPe32 = 0x10B, kMagicPe32Plus = 0x20B;
 
-bool isPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+bool isPowerOfTwo(uint32_t value)
+{
+    return value != 0 && (value & (value - 1)) == 0;
+}
 
 // Reads the section table; every entry must lie inside the bytes given.
 std::vector<PeSection> readSections(const uint8_t* bytes, size_t size, uint64_t tableOffset, uint16_t count)
@@ -72,8 +75,8 @@ std::optional<PeImage> readPeImage(const uint8_t* bytes, size_t size)
     image.checksumOffset = static_cast<uint32_t>(optional + 64);
     image.dataDirectoryOffset = static_cast<uint32_t>(optional + directoriesAt);
     // Only the directories that really fit in the optional header count.
-    image.dataDirectoryCount = std::min<uint32_t>(le::loadU32(bytes + optional + directoriesAt - 4),
-                                                  (optionalSize - directoriesAt) / 8);
+    image.dataDirectoryCount =
+        std::min<uint32_t>(le::loadU32(bytes + optional + directoriesAt - 4), (optionalSize - directoriesAt) / 8);
     image.sectionAlignment = le::loadU32(bytes + optional + 32);
     image.fileAlignment = le::loadU32(bytes + optional + 36);
     if (!isPowerOfTwo(image.sectionAlignment) || !isPowerOfTwo(image.fileAlignment))
@@ -95,11 +98,14 @@ void writePeChecksum(HvlStream& file, uint64_t size, uint32_t checksumOffset)
         if (file.read(buffer.data(), want) != want) throw PackError("cannot read the output back for its checksum");
         const uint64_t fieldFrom = std::max<uint64_t>(at, checksumOffset);
         const uint64_t fieldTo = std::min<uint64_t>(at + want, uint64_t{checksumOffset} + 4);
-        for (uint64_t p = fieldFrom; p < fieldTo; ++p) buffer[p - at] = 0;
-        for (uint32_t i = 0; i < want; i += 2) sum += buffer[i] | (i + 1 < want ? buffer[i + 1] << 8 : 0);
+        for (uint64_t p = fieldFrom; p < fieldTo; ++p)
+            buffer[p - at] = 0;
+        for (uint32_t i = 0; i < want; i += 2)
+            sum += buffer[i] | (i + 1 < want ? buffer[i + 1] << 8 : 0);
         at += want;
     }
-    while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
     uint8_t field[4];
     le::storeU32(field, static_cast<uint32_t>(sum + size));
     if (!file.seek(checksumOffset) || file.write(field, 4) != 4) throw PackError("cannot write the image checksum");

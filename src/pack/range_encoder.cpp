@@ -4,7 +4,10 @@
 
 #include <cassert>
 
-RangeEncoder::RangeEncoder() { out.push_back(0); }
+RangeEncoder::RangeEncoder()
+{
+    out.push_back(0);
+}
 
 void RangeEncoder::shiftOutTopByte()
 {
@@ -41,7 +44,8 @@ void RangeEncoder::encodeNumber(Probability* probs, uint32_t count, uint32_t shi
 {
     if (count == 0) return;
     uint32_t length = 0;  // bit length of value; 0 for 0
-    for (uint32_t v = value; v != 0; v >>= 1) ++length;
+    for (uint32_t v = value; v != 0; v >>= 1)
+        ++length;
     assert(length <= count);
     for (uint32_t i = 0; i < length; ++i) {
         encodeBit(probs[i], 0);

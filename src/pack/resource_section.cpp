@@ -14,7 +14,10 @@ constexpr uint32_t kDirectoryEntrySize = 8;
 constexpr uint32_t kDataEntrySize = 16;
 constexpr uint32_t kHighBit = 0x80000000;
 
-[[noreturn]] void damaged(const char* what) { throw PackError(std::string("the stub's resources are damaged: ") + what); }
+[[noreturn]] void damaged(const char* what)
+{
+    throw PackError(std::string("the stub's resources are damaged: ") + what);
+}
 
 class TreeReader {
 public:
@@ -53,7 +56,8 @@ private:
         const uint16_t length = le::loadU16(bytes + at);
         if (length == 0 || uint64_t{at} + 2 + 2 * uint64_t{length} > size) damaged("a name lies outside the section");
         ResourceKey key;
-        for (uint16_t i = 0; i < length; ++i) key.name.push_back(static_cast<char16_t>(le::loadU16(bytes + at + 2 + 2 * i)));
+        for (uint16_t i = 0; i < length; ++i)
+            key.name.push_back(static_cast<char16_t>(le::loadU16(bytes + at + 2 + 2 * i)));
         return key;
     }
 
@@ -101,7 +105,10 @@ bool keyBefore(const ResourceKey& a, const ResourceKey& b)
     return a.id < b.id;
 }
 
-uint32_t alignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+uint32_t alignUp(uint32_t value, uint32_t alignment)
+{
+    return (value + alignment - 1) & ~(alignment - 1);
+}
 
 uint32_t directorySize(size_t entries)
 {
@@ -121,7 +128,8 @@ struct TypeNode {
 std::vector<TypeNode> sortedTree(const std::vector<Resource>& resources)
 {
     std::vector<const Resource*> sorted;
-    for (const Resource& r : resources) sorted.push_back(&r);
+    for (const Resource& r : resources)
+        sorted.push_back(&r);
     std::stable_sort(sorted.begin(), sorted.end(), [](const Resource* a, const Resource* b) {
         if (!(a->type == b->type)) return keyBefore(a->type, b->type);
         if (!(a->name == b->name)) return keyBefore(a->name, b->name);
@@ -146,13 +154,16 @@ public:
     {
         nameDirAt = directorySize(types.size());
         languageDirAt = nameDirAt;
-        for (const TypeNode& t : types) languageDirAt += directorySize(t.names.size());
+        for (const TypeNode& t : types)
+            languageDirAt += directorySize(t.names.size());
         uint32_t at = languageDirAt;
         for (const TypeNode& t : types)
-            for (const NameNode& n : t.names) at += directorySize(n.languages.size());
+            for (const NameNode& n : t.names)
+                at += directorySize(n.languages.size());
         for (const TypeNode& t : types) {
             at = placeName(t.key, at);
-            for (const NameNode& n : t.names) at = placeName(n.key, at);
+            for (const NameNode& n : t.names)
+                at = placeName(n.key, at);
         }
         dataEntryAt = alignUp(at, 8);
         dataAt = dataEntryAt + kDataEntrySize * static_cast<uint32_t>(resources.size());
@@ -176,7 +187,8 @@ public:
         }
         for (const auto& [text, at] : nameOffsets) {
             le::storeU16(&out[at], static_cast<uint16_t>(text.size()));
-            for (size_t i = 0; i < text.size(); ++i) le::storeU16(&out[at + 2 + 2 * i], text[i]);
+            for (size_t i = 0; i < text.size(); ++i)
+                le::storeU16(&out[at + 2 + 2 * i], text[i]);
         }
         return std::move(out);
     }
@@ -206,7 +218,8 @@ private:
     {
         if (entries.size() > 0xFFFF) throw PackError("too many resources of one kind");
         uint16_t named = 0;
-        for (const Node& e : entries) named += !e.key.name.empty();
+        for (const Node& e : entries)
+            named += !e.key.name.empty();
         le::storeU16(&out[at + 12], named);
         le::storeU16(&out[at + 14], static_cast<uint16_t>(entries.size() - named));
     }

@@ -10,8 +10,7 @@ SfxLayout writeSelfExtractor(HvlStream& out, const std::vector<uint8_t>& stub, c
                              const ContentReader& reader)
 {
     SfxLayout layout;
-    if (!stub.empty() &&
-        (!out.seek(0) || out.write(stub.data(), static_cast<uint32_t>(stub.size())) != stub.size()))
+    if (!stub.empty() && (!out.seek(0) || out.write(stub.data(), static_cast<uint32_t>(stub.size())) != stub.size()))
         throw PackError("cannot write the stub");
     layout.settingsOffset = stub.size();
     uint64_t settingsSize = writeSettingsTree(out, layout.settingsOffset, settings);

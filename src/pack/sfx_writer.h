@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_format.h"
 #include "pack/archive_writer.h"
+#include "settings/settings_format.h"
 
 class HvlStream;
 

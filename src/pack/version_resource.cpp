@@ -15,13 +15,20 @@ constexpr uint16_t kBinaryValue = 0, kTextValue = 1;
 constexpr char kStringTableKey[] = "040904B0";
 constexpr uint16_t kLanguage = 0x0409, kCodePage = 1200;
 
-size_t alignUp4(size_t value) { return (value + 3) & ~size_t{3}; }
+size_t alignUp4(size_t value)
+{
+    return (value + 3) & ~size_t{3};
+}
 
-std::u16string asciiKey(const char* key) { return std::u16string(key, key + std::strlen(key)); }
+std::u16string asciiKey(const char* key)
+{
+    return std::u16string(key, key + std::strlen(key));
+}
 
 void appendText(std::vector<uint8_t>& out, const std::u16string& text)
 {
-    for (char16_t unit : text) le::appendU16(out, unit);
+    for (char16_t unit : text)
+        le::appendU16(out, unit);
     le::appendU16(out, 0);
 }
 
@@ -64,10 +71,10 @@ std::vector<uint8_t> fixedInfo(const VersionInfo& info)
     std::vector<uint8_t> out;
     for (uint32_t field : {kFixedSignature, 0x00010000u, high(info.fileVersion), low(info.fileVersion),
                            high(info.productVersion), low(info.productVersion),
-                           0x3Fu,       // every flag bit is meaningful
-                           0u,          // none set: a release build
-                           0x00040004u, // for 32-bit Windows NT
-                           1u,          // an application
+                           0x3Fu,        // every flag bit is meaningful
+                           0u,           // none set: a release build
+                           0x00040004u,  // for 32-bit Windows NT
+                           1u,           // an application
                            0u, 0u, 0u})
         le::appendU32(out, field);
     return out;
@@ -81,7 +88,10 @@ struct NodeView {
     size_t end;
 };
 
-[[noreturn]] void damaged() { throw PackError("the version resource is damaged"); }
+[[noreturn]] void damaged()
+{
+    throw PackError("the version resource is damaged");
+}
 
 NodeView readNode(const std::vector<uint8_t>& bytes, size_t at, size_t limit)
 {

@@ -4,13 +4,25 @@
 
 HvlFileStream::HvlFileStream() : fileHandle(kClosedHandle) {}
 
-HvlFileStream::~HvlFileStream() { closeAndRelease(); }
+HvlFileStream::~HvlFileStream()
+{
+    closeAndRelease();
+}
 
-HvlText HvlFileStream::name() const { return fileName; }
+HvlText HvlFileStream::name() const
+{
+    return fileName;
+}
 
-bool HvlFileStream::reopen(uint32_t mode) { return !fileName.empty() && open(fileName, mode); }
+bool HvlFileStream::reopen(uint32_t mode)
+{
+    return !fileName.empty() && open(fileName, mode);
+}
 
-bool HvlFileStream::openRead(const HvlText& path) { return open(path, kReadExisting); }
+bool HvlFileStream::openRead(const HvlText& path)
+{
+    return open(path, kReadExisting);
+}
 
 bool HvlFileStream::open(const HvlText& path, uint32_t mode)
 {
@@ -28,7 +40,10 @@ bool HvlFileStream::open(const HvlText& path, uint32_t mode)
     return true;
 }
 
-HvlFileHandle HvlFileStream::handle() const { return fileHandle; }
+HvlFileHandle HvlFileStream::handle() const
+{
+    return fileHandle;
+}
 
 uint64_t HvlFileStream::fileSize()
 {
@@ -36,7 +51,10 @@ uint64_t HvlFileStream::fileSize()
     return size;
 }
 
-uint8_t* HvlFileStream::auxBuffer() const { return buffer.get(); }
+uint8_t* HvlFileStream::auxBuffer() const
+{
+    return buffer.get();
+}
 
 void HvlFileStream::closeAndRelease()
 {

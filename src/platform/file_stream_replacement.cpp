@@ -17,7 +17,8 @@ HvlText temporaryName(uint32_t number)
 {
     static const char digits[] = "0123456789abcdef";
     HvlText name = "~kvx";
-    for (int shift = 28; shift >= 0; shift -= 4) name += digits[(number >> shift) & 15];
+    for (int shift = 28; shift >= 0; shift -= 4)
+        name += digits[(number >> shift) & 15];
     return name;
 }
 
@@ -89,6 +90,7 @@ bool HvlReplacementFile::commit()
     file.close();
     // A file written in place is asked for once more: where folders can be
     // removed while a file in them is open, it may be gone with its data.
-    committed = inPlace ? pathAttributes(target) != kInvalidAttributes : replaceFile(temporary, target, targetAttributes);
+    committed =
+        inPlace ? pathAttributes(target) != kInvalidAttributes : replaceFile(temporary, target, targetAttributes);
     return committed;
 }

@@ -5,7 +5,10 @@
 
 #include "core/array.h"
 
-HvlText moduleFileName() { return hvl_system::moduleFileName(); }
+HvlText moduleFileName()
+{
+    return hvl_system::moduleFileName();
+}
 
 HvlText moduleFolder()
 {
@@ -15,7 +18,10 @@ HvlText moduleFolder()
     return name;
 }
 
-bool pathExists(const HvlText& path) { return hvl_system::findEntry(makeAbsolute(path)); }
+bool pathExists(const HvlText& path)
+{
+    return hvl_system::findEntry(makeAbsolute(path));
+}
 
 namespace {
 
@@ -61,16 +67,25 @@ bool createFolderTree(const HvlText& path)
     return isFolderAt(full);
 }
 
-uint32_t getAttributes(const HvlText& path) { return hvl_system::queryAttributes(path); }
+uint32_t getAttributes(const HvlText& path)
+{
+    return hvl_system::queryAttributes(path);
+}
 
 bool setAttributes(const HvlText& path, uint32_t attributes)
 {
     return hvl_system::changeAttributes(path, attributes);
 }
 
-uint32_t pathAttributes(const HvlText& path) { return hvl_system::pathAttributes(makeAbsolute(path)); }
+uint32_t pathAttributes(const HvlText& path)
+{
+    return hvl_system::pathAttributes(makeAbsolute(path));
+}
 
-bool createFolder(const HvlText& path) { return hvl_system::createDirectory(makeAbsolute(path)); }
+bool createFolder(const HvlText& path)
+{
+    return hvl_system::createDirectory(makeAbsolute(path));
+}
 
 bool replaceFile(const HvlText& from, const HvlText& to, uint32_t oldAttributes)
 {
@@ -87,4 +102,7 @@ bool replaceFile(const HvlText& from, const HvlText& to, uint32_t oldAttributes)
     return found != kInvalidAttributes && replaceFile(from, to, found);
 }
 
-bool removeFile(const HvlText& path) { return hvl_system::removeFile(makeAbsolute(path)); }
+bool removeFile(const HvlText& path)
+{
+    return hvl_system::removeFile(makeAbsolute(path));
+}

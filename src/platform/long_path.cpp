@@ -2,13 +2,25 @@
 
 namespace {
 
-bool isSlash(char c) { return c == '\\' || c == '/'; }
+bool isSlash(char c)
+{
+    return c == '\\' || c == '/';
+}
 
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDriveLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool isDriveAbsolute(const HvlText& p) { return p.size() >= 3 && isDriveLetter(p[0]) && p[1] == ':' && isSlash(p[2]); }
+bool isDriveAbsolute(const HvlText& p)
+{
+    return p.size() >= 3 && isDriveLetter(p[0]) && p[1] == ':' && isSlash(p[2]);
+}
 
-bool isUnc(const HvlText& p) { return p.size() >= 3 && isSlash(p[0]) && isSlash(p[1]) && !isSlash(p[2]); }
+bool isUnc(const HvlText& p)
+{
+    return p.size() >= 3 && isSlash(p[0]) && isSlash(p[1]) && !isSlash(p[2]);
+}
 
 bool isPrefixed(const HvlText& p)
 {
@@ -20,10 +32,12 @@ bool isPrefixed(const HvlText& p)
 // least one character or ends, so a loop over it ends.
 bool nextComponent(const HvlText& path, size_t& at, HvlText& component)
 {
-    while (at < path.size() && isSlash(path[at])) ++at;
+    while (at < path.size() && isSlash(path[at]))
+        ++at;
     if (at >= path.size()) return false;
     const size_t begin = at;
-    while (at < path.size() && !isSlash(path[at])) ++at;
+    while (at < path.size() && !isSlash(path[at]))
+        ++at;
     component.assign(path.data() + begin, at - begin);
     return true;
 }
@@ -43,7 +57,8 @@ void trimLikeTheSystem(HvlText& component, bool last)
         if (component.back() == '.') component.pop_back();
         return;
     }
-    while (!component.empty() && (component.back() == '.' || component.back() == ' ')) component.pop_back();
+    while (!component.empty() && (component.back() == '.' || component.back() == ' '))
+        component.pop_back();
 }
 
 // Appends the components from `at` on to `out`, each after a backslash:
@@ -81,7 +96,8 @@ HvlText longPathForm(const HvlText& path)
         out = "\\\\?\\UNC";
         at = 2;
         HvlText component;
-        for (int i = 0; i < 2 && nextComponent(path, at, component); ++i) out += '\\' + component;
+        for (int i = 0; i < 2 && nextComponent(path, at, component); ++i)
+            out += '\\' + component;
     } else {
         return path;
     }

@@ -18,7 +18,10 @@ size_t lastIndexOf(const HvlText& text, Match match)
     return HvlText::npos;
 }
 
-size_t lastSeparator(const HvlText& text) { return lastIndexOf(text, isPathSeparator); }
+size_t lastSeparator(const HvlText& text)
+{
+    return lastIndexOf(text, isPathSeparator);
+}
 size_t lastColon(const HvlText& text)
 {
     return lastIndexOf(text, [](char c) { return c == ':'; });
@@ -26,7 +29,10 @@ size_t lastColon(const HvlText& text)
 
 }  // namespace
 
-bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+bool isPathSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 HvlText directoryOf(const HvlText& path)
 {
@@ -56,7 +62,10 @@ HvlText makeAbsolute(const HvlText& path)
     return joinPath(base, path);
 }
 
-void setBaseFolder() { setBaseFolder(moduleFolder()); }
+void setBaseFolder()
+{
+    setBaseFolder(moduleFolder());
+}
 
 void setBaseFolder(const HvlText& folder)
 {

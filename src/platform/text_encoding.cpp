@@ -25,8 +25,14 @@ void appendUtf8(HvlText& out, uint32_t cp)
     }
 }
 
-bool isHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(uint32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -39,7 +45,8 @@ size_t utf8BufferToWide(WideUnit* out, const char* in, size_t count)
         at += s.length;
         uint16_t units[2];
         size_t n = utf8::toUtf16(s.codePoint, units);
-        for (size_t i = 0; i < n; ++i) out[written++] = static_cast<WideUnit>(units[i]);
+        for (size_t i = 0; i < n; ++i)
+            out[written++] = static_cast<WideUnit>(units[i]);
     }
     return written;
 }

@@ -18,7 +18,10 @@ HvlText hexString(const void* bytes, size_t count)
     return text;
 }
 
-HvlText hexString(const HvlText& text) { return hexString(text.data(), text.size()); }
+HvlText hexString(const HvlText& text)
+{
+    return hexString(text.data(), text.size());
+}
 
 namespace {
 

@@ -11,9 +11,8 @@
 int messageBoxText(HWND owner, const HvlText& text, const HvlText& caption, UINT type);
 
 // CreateWindowEx with UTF-8 class and window names; null on failure.
-HWND createWindowText(DWORD exStyle, const HvlText& className, const HvlText& windowName, DWORD style,
-                      int x, int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                      LPVOID parameter);
+HWND createWindowText(DWORD exStyle, const HvlText& className, const HvlText& windowName, DWORD style, int x, int y,
+                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
 
 // Extent of the text in the device context's font; wide mode counts UTF-16
 // units, so a character outside the basic plane counts twice.

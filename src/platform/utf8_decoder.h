@@ -37,11 +37,16 @@ inline size_t announcedLength(uint8_t lead)
 inline bool secondByteFits(uint8_t lead, uint8_t second)
 {
     switch (lead) {
-        case 0xE0: return second >= 0xA0 && second <= 0xBF;
-        case 0xED: return second >= 0x80 && second <= 0x9F;
-        case 0xF0: return second >= 0x90 && second <= 0xBF;
-        case 0xF4: return second >= 0x80 && second <= 0x8F;
-        default: return second >= 0x80 && second <= 0xBF;
+        case 0xE0:
+            return second >= 0xA0 && second <= 0xBF;
+        case 0xED:
+            return second >= 0x80 && second <= 0x9F;
+        case 0xF0:
+            return second >= 0x90 && second <= 0xBF;
+        case 0xF4:
+            return second >= 0x80 && second <= 0x8F;
+        default:
+            return second >= 0x80 && second <= 0xBF;
     }
 }
 
@@ -95,7 +100,8 @@ inline size_t toUtf16(uint32_t cp, uint16_t units[2])
 inline size_t lengthToNul(const char* text, size_t size)
 {
     size_t n = 0;
-    while (n < size && text[n] != '\0') ++n;
+    while (n < size && text[n] != '\0')
+        ++n;
     return n;
 }
 

@@ -91,4 +91,3 @@
          "Message when the packed data is not recognised.")                                                            \
     SLOT(TXT_ARCHIVE_DAMAGED, "The packed data is damaged and cannot be unpacked.",                                    \
          "Message when the packed data is damaged.")
-

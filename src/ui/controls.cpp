@@ -22,8 +22,8 @@ void sunkenFrameParts(int x, int y, int width, int height, FramePart parts[kSunk
 
 }  // namespace
 
-HWND createControl(HFONT font, DWORD exStyle, const HvlText& className, const HvlText& caption, DWORD style,
-                   int x, int y, int width, int height, HWND parent, int id)
+HWND createControl(HFONT font, DWORD exStyle, const HvlText& className, const HvlText& caption, DWORD style, int x,
+                   int y, int width, int height, HWND parent, int id)
 {
     HWND control =
         createWindowText(exStyle, className, caption, style, x, y, width, height, parent,

@@ -9,8 +9,8 @@
 
 // A child control of the program's own module, made with createWindowText
 // and given `font` (WM_SETFONT, redraw). Null when creation failed.
-HWND createControl(HFONT font, DWORD exStyle, const HvlText& className, const HvlText& caption, DWORD style,
-                   int x, int y, int width, int height, HWND parent, int id);
+HWND createControl(HFONT font, DWORD exStyle, const HvlText& className, const HvlText& caption, DWORD style, int x,
+                   int y, int width, int height, HWND parent, int id);
 
 // A rectangle with dark upper and left edges and light lower and right edges:
 // two white frames, one pixel apart, under a grey one.

@@ -10,8 +10,8 @@
 #include <windows.h>
 
 #include <cstdint>
-#include "core/text.h"
 #include "core/array.h"
+#include "core/text.h"
 
 // Nonzero: let the default processing go on; zero: handled, the window
 // procedure returns 0.

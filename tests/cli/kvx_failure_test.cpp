@@ -173,7 +173,8 @@ TEST(KvxFailures, HostileNamesWriteNothingAnywhere)
 {
     TempFolder work;
     for (const char* name : {"..\\evil.txt", "ok\\..\\..\\evil.txt", "C:\\evil.txt", "\\evil.txt", "a:b", "x\\\\y",
-                             "\xC0\xAE\xC0\xAE\xC1\x9C" "evil.txt"}) {
+                             "\xC0\xAE\xC0\xAE\xC1\x9C"
+                             "evil.txt"}) {
         SCOPED_TRACE(name);
         std::string archive = work.path() + "/hostile.bin";
         writeArchiveWithName(archive, name);
@@ -229,14 +230,31 @@ TEST(KvxFailures, TestRefusesWhatExtractRefusesAndListEscapes)
         bool refused;
     };
     const NameCase cases[] = {
-        {"\xC0\xAE\xC0\xAE\xC1\x9C" "escaped.txt", "\\xc0\\xae\\xc0\\xae\\xc1\\x9c" "escaped.txt",
-         "\"\\u00c0\\u00ae\\u00c0\\u00ae\\u00c1\\u009c" "escaped.txt\"", true},
-        {"\xED\xA0\x80" "x", "\\xed\\xa0\\x80" "x", "\"\\u00ed\\u00a0\\u0080" "x\"", true},
+        {"\xC0\xAE\xC0\xAE\xC1\x9C"
+         "escaped.txt",
+         "\\xc0\\xae\\xc0\\xae\\xc1\\x9c"
+         "escaped.txt",
+         "\"\\u00c0\\u00ae\\u00c0\\u00ae\\u00c1\\u009c"
+         "escaped.txt\"",
+         true},
+        {"\xED\xA0\x80"
+         "x",
+         "\\xed\\xa0\\x80"
+         "x",
+         "\"\\u00ed\\u00a0\\u0080"
+         "x\"",
+         true},
         {"clear\x1b[2J.txt", "clear\\x1b[2J.txt", "\"clear\\u001b[2J.txt\"", true},
         {"docs\\*.txt", "docs\\*.txt", "\"docs\\\\*.txt\"", true},
         {"COM\xC2\xB9.log", "COM\xC2\xB9.log", "\"COM\xC2\xB9.log\"", true},
         // A C1 control is a legal file name character, but no terminal's business.
-        {"csi\xC2\x9B" "31m.txt", "csi\\xc2\\x9b" "31m.txt", "\"csi\\u009b" "31m.txt\"", false},
+        {"csi\xC2\x9B"
+         "31m.txt",
+         "csi\\xc2\\x9b"
+         "31m.txt",
+         "\"csi\\u009b"
+         "31m.txt\"",
+         false},
     };
     TempFolder work;
     for (const NameCase& c : cases) {
@@ -269,9 +287,17 @@ TEST(KvxFailures, TestRefusesWhatExtractRefusesAndListEscapes)
 
 TEST(KvxFailures, UsageErrorsExitWithTwo)
 {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {}, {"frobnicate"}, {"pack"}, {"list"}, {"extract", "x.exe"}, {"pack", "a", "-o", "b", "--block-size", "0"},
-             {"pack", "a", "-o", "b", "--level", "ultra"}, {"test", "x", "-p", "a", "-k", "b"}, {"test", "x", "-j", "0"}, {"extract", "x", "-o", "y", "-j", "many"}}) {
+    for (std::vector<std::string> args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"frobnicate"},
+                                               {"pack"},
+                                               {"list"},
+                                               {"extract", "x.exe"},
+                                               {"pack", "a", "-o", "b", "--block-size", "0"},
+                                               {"pack", "a", "-o", "b", "--level", "ultra"},
+                                               {"test", "x", "-p", "a", "-k", "b"},
+                                               {"test", "x", "-j", "0"},
+                                               {"extract", "x", "-o", "y", "-j", "many"}}) {
         CommandResult r = runKvx(args);
         EXPECT_EQ(r.exitCode, 2) << r.output;
     }

@@ -8,8 +8,8 @@
 
 #include "cli/cli_runner.h"
 #include "pack/pe_image.h"
-#include "unit/pack/stub_image_fixture.h"
 #include "support/temp_folder.h"
+#include "unit/pack/stub_image_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace stub_fixture;
@@ -63,8 +63,8 @@ struct IdentityPack {
         std::vector<uint8_t> image = readFile(output);
         std::optional<PeImage> pe = readPeImage(image.data(), image.size());
         const PeSection& rsrc = pe->sections[1];
-        std::vector<Resource> resources = readResources(image.data() + rsrc.rawOffset, rsrc.rawSize,
-                                                        rsrc.virtualAddress);
+        std::vector<Resource> resources =
+            readResources(image.data() + rsrc.rawOffset, rsrc.rawSize, rsrc.virtualAddress);
         std::vector<IconImage> icon;
         for (const Resource& group : resources) {
             if (group.type.id != kResourceIconGroup || group.name.id != 101) continue;
@@ -174,12 +174,15 @@ TEST(KvxIdentity, BadIconsAndVersionsAreRefusedWithoutOutput)
         std::vector<std::string> extra;
         const char* message;
     } cases[] = {
-        {"[package]\nicon = \"text.ico\"\n", {}, "text.ico: not a usable icon file: it does not start with an icon header"},
+        {"[package]\nicon = \"text.ico\"\n",
+         {},
+         "text.ico: not a usable icon file: it does not start with an icon header"},
         {"[package]\nicon = \"absent.ico\"\n", {}, "absent.ico: cannot open the icon"},
         {"", {"--icon", pack.work.path() + "/text.ico"}, "not a usable icon file"},
         {"[package]\nicon = 3\n", {}, "'package.icon' must be the path of an .ico file, not an integer"},
         {"[package]\nimage = \"x.ico\"\n", {}, "unknown key 'package.image'"},
-        {"[version]\nfile_version = \"1.2.3\"\n", {},
+        {"[version]\nfile_version = \"1.2.3\"\n",
+         {},
          "'version.file_version' must be four numbers from 0 to 65535 joined by dots, like \"1.2.0.0\", not \"1.2.3\""},
         {"[version]\nproduct_version = \"1.2.3.65536\"\n", {}, "not \"1.2.3.65536\""},
         {"[version]\nfile_version = 1.2\n", {}, "not a floating-point number"},

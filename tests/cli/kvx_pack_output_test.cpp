@@ -126,7 +126,9 @@ TEST(KvxPackOutput, SummaryAsLineAsJsonOrNothing)
 TEST(KvxPackOutput, WindowsAndLinuxBuildsPackTheSameBytes)
 {
     SourceTree tree;
-    writeTree(tree.source, {{"gr\xC3\xBC\xC3\x9F" "e/\xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC.txt", "non-ASCII names"}});
+    writeTree(tree.source, {{"gr\xC3\xBC\xC3\x9F"
+                             "e/\xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC.txt",
+                             "non-ASCII names"}});
     const std::string locked = tree.source + "/readme";
     fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);

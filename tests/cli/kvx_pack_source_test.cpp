@@ -190,8 +190,11 @@ TEST(KvxPackSource, WindowsAttributesArePacked)
     std::map<std::string, uint32_t> attributes;
     for (const JsonValue& e : listing["entries"].items())
         attributes[e["name"].asString()] = e["attributes"].asUint32();
-    const std::map<std::string, uint32_t> expected = {
-        {"hidden.txt", 0x26}, {"locked.txt", 0x21}, {"plain.txt", 0x20}, {"secret", 0x12}, {"secret\\inside.txt", 0x20}};
+    const std::map<std::string, uint32_t> expected = {{"hidden.txt", 0x26},
+                                                      {"locked.txt", 0x21},
+                                                      {"plain.txt", 0x20},
+                                                      {"secret", 0x12},
+                                                      {"secret\\inside.txt", 0x20}};
     EXPECT_EQ(attributes, expected);
 }
 #endif

@@ -9,8 +9,8 @@
 
 #include "cli/cli_runner.h"
 #include "cli/tree_compare.h"
-#include "unit/pack/stub_image_fixture.h"
 #include "support/temp_folder.h"
+#include "unit/pack/stub_image_fixture.h"
 
 namespace {
 

@@ -20,7 +20,8 @@ struct TreeCase {
 std::string repeated(size_t n, char seed)
 {
     std::string s(n, 0);
-    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + (i * 7 + i / 13) % 23);
+    for (size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>(seed + (i * 7 + i / 13) % 23);
     return s;
 }
 
@@ -30,7 +31,9 @@ std::vector<TreeCase> treeCases()
         {"no entries", {}},
         {"one empty file", {{"empty.txt", ""}}},
         {"nested folders and non-ASCII names",
-         {{"a/b/c/deep.txt", "deep"}, {"a/empty folder/", ""}, {"データ/説明書.txt", "日本語のテキスト"},
+         {{"a/b/c/deep.txt", "deep"},
+          {"a/empty folder/", ""},
+          {"データ/説明書.txt", "日本語のテキスト"},
           {"café ñ.txt", "accents"}}},
         {"file exactly filling a block, then another",
          {{"1-full.bin", repeated(kBlock, 'a')}, {"2-next.bin", repeated(10, 'b')}}},
@@ -64,8 +67,8 @@ struct RoundTrip {
         std::string stub = work.path() + "/fake-stub.exe";
         // Stands in for the stub: carries the tag literals without valid headers.
         std::ofstream(stub, std::ios::binary) << "MZ" << std::string(300, '\0') << "KVXSKVXA" << repeated(700, 's');
-        std::vector<std::string> args = {"pack", source, "-o", archive, "--stub", stub, "--block-size",
-                                         std::to_string(kBlock), "-j", "2", "-q"};
+        std::vector<std::string> args = {
+            "pack", source, "-o", archive, "--stub", stub, "--block-size", std::to_string(kBlock), "-j", "2", "-q"};
         args.insert(args.end(), packKey.begin(), packKey.end());
         CommandResult packed = runKvx(args);
         EXPECT_EQ(packed.exitCode, 0) << packed.output;

@@ -13,7 +13,10 @@
 
 namespace {
 
-int ignoreMessage(uint32_t, const std::string&, HvlKVXAFile*) { return 0; }
+int ignoreMessage(uint32_t, const std::string&, HvlKVXAFile*)
+{
+    return 0;
+}
 
 // The reader works on files, so each input is written to one scratch file,
 // removed again when the fuzzer exits.
@@ -55,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.setPassword("secret");
     }
     if (reader.openCatalogue()) {
-        for (uint32_t i = 0; i < reader.entryCount() && i < 64; ++i) reader.entryName(i);
+        for (uint32_t i = 0; i < reader.entryCount() && i < 64; ++i)
+            reader.entryName(i);
         reader.test();
     }
     return 0;

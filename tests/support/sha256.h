@@ -24,8 +24,10 @@ inline std::string sha256Hex(const std::vector<uint8_t>& data)
     std::vector<uint8_t> message = data;
     uint64_t bits = static_cast<uint64_t>(data.size()) * 8;
     message.push_back(0x80);
-    while (message.size() % 64 != 56) message.push_back(0);
-    for (int i = 7; i >= 0; --i) message.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    while (message.size() % 64 != 56)
+        message.push_back(0);
+    for (int i = 7; i >= 0; --i)
+        message.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 
     for (size_t block = 0; block < message.size(); block += 64) {
         uint32_t w[64];

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 
-std::string vectorPath(const std::string& relative) { return std::string(KVX_VECTOR_DIR) + "/" + relative; }
+std::string vectorPath(const std::string& relative)
+{
+    return std::string(KVX_VECTOR_DIR) + "/" + relative;
+}
 
 Bytes readFileBytes(const std::string& path)
 {
@@ -16,7 +19,8 @@ Bytes readFileBytes(const std::string& path)
     }
     uint8_t chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.insert(data.end(), chunk, chunk + n);
     std::fclose(f);
     return data;
 }

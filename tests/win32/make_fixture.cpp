@@ -34,12 +34,12 @@
 #include <vector>
 
 #include "core/chunk.h"
-#include "settings/settings_format.h"
 #include "pack/block_encoder.h"
 #include "pack/default_texts.h"
 #include "pack/pack_error.h"
 #include "pack/sfx_writer.h"
 #include "platform/file_stream.h"
+#include "settings/settings_format.h"
 
 namespace {
 

@@ -426,8 +426,8 @@ public:
     {
         const int kTries = 16;
         for (int i = 0; process && !address && i < kTries; ++i) {
-            void* remote = VirtualAllocEx(process, nullptr, size, MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN,
-                                          PAGE_READWRITE);
+            void* remote =
+                VirtualAllocEx(process, nullptr, size, MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN, PAGE_READWRITE);
             if (!remote) break;
             if (VirtualAlloc(remote, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE))
                 address = remote;
@@ -585,8 +585,8 @@ bool tryStep(Step& step, DWORD processId)
     }
     if (step.action == L"responsive") {
         DWORD_PTR ignored = 0;
-        const bool answered = SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
-                                                  static_cast<UINT>(step.id), &ignored) != 0;
+        const bool answered =
+            SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, static_cast<UINT>(step.id), &ignored) != 0;
         printLine(answered ? L"RESPONSIVE | answered" : L"RESPONSIVE | hung");
         return true;
     }

@@ -8,7 +8,6 @@
 #include "commands.h"
 #include "config_file.h"
 #include "console_output.h"
-#include "settings/settings_format.h"
 #include "json_writer.h"
 #include "pack/pack_error.h"
 #include "pack/package_identity.h"
@@ -16,6 +15,7 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "reader_session.h"
+#include "settings/settings_format.h"
 #include "terminal_text.h"
 #include "utf8_path.h"
 
@@ -52,7 +52,10 @@ std::string formatFileTime(uint64_t filetime)
     return text;
 }
 
-bool stderrIsTerminal() { return isInteractive(stderr); }
+bool stderrIsTerminal()
+{
+    return isInteractive(stderr);
+}
 
 void printListing(HvlKVXAFile& reader)
 {
@@ -63,8 +66,8 @@ void printListing(HvlKVXAFile& reader)
         bool folder = a & kDirectory;
         std::string size = folder ? "-" : std::to_string(reader.entrySize(i));
         printText(stdout, "%-5s %12s  %-19s  %s%s%s\n", attributeLetters(a).c_str(), size.c_str(),
-                    formatFileTime(reader.entryTime(i)).c_str(), printableText(reader.entryName(i)).c_str(),
-                    folder ? "\\" : "", isSafeEntryName(reader.entryName(i)) ? "" : kRefusedMark);
+                  formatFileTime(reader.entryTime(i)).c_str(), printableText(reader.entryName(i)).c_str(),
+                  folder ? "\\" : "", isSafeEntryName(reader.entryName(i)) ? "" : kRefusedMark);
         if (!folder) {
             ++files;
             bytes += reader.entrySize(i);
@@ -77,14 +80,15 @@ void printJsonListing(HvlKVXAFile& reader, const std::string& file)
 {
     uint64_t count = reader.entryCount();
     printText(stdout, "{\n \"file\": %s,\n \"enciphered\": %s,\n \"entries\": [", jsonString(file).c_str(),
-                reader.catalogueEnciphered() ? "true" : "false");
+              reader.catalogueEnciphered() ? "true" : "false");
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t a = reader.entryAttributes(i);
-        printText(stdout, "%s\n  {\"name\": %s, \"folder\": %s, \"attributes\": %u, \"size\": %" PRIu64
-                    ", \"lastWriteTime\": %" PRIu64 ", \"crc\": %u, \"refused\": %s}",
-                    i ? "," : "", jsonString(reader.entryName(i)).c_str(), (a & kDirectory) ? "true" : "false", a,
-                    reader.entrySize(i), reader.entryTime(i), reader.entryCrc(i),
-                    isSafeEntryName(reader.entryName(i)) ? "false" : "true");
+        printText(stdout,
+                  "%s\n  {\"name\": %s, \"folder\": %s, \"attributes\": %u, \"size\": %" PRIu64
+                  ", \"lastWriteTime\": %" PRIu64 ", \"crc\": %u, \"refused\": %s}",
+                  i ? "," : "", jsonString(reader.entryName(i)).c_str(), (a & kDirectory) ? "true" : "false", a,
+                  reader.entrySize(i), reader.entryTime(i), reader.entryCrc(i),
+                  isSafeEntryName(reader.entryName(i)) ? "false" : "true");
     }
     printText(stdout, "%s]\n}\n", count ? "\n " : "");
 }
@@ -157,6 +161,7 @@ void runInfo(const ReadCommand& command)
         throw CommandError(command.file + ": damaged settings");
     std::string text, error;
     if (!emitConfigText(settings, text, error)) throw CommandError(command.file + ": " + error);
-    if (std::optional<VersionInfo> version = readVersionOf(stream, *root, command.file)) text += emitVersionTable(*version);
+    if (std::optional<VersionInfo> version = readVersionOf(stream, *root, command.file))
+        text += emitVersionTable(*version);
     writeText(stdout, text);
 }

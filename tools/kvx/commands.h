@@ -27,8 +27,8 @@ struct PackCommand {
     uint64_t blockSize = 0x400000;
     unsigned threads = 0;  // 0: one per processor
     std::string level = "normal";
-    bool quiet = false;       // nothing but errors
-    bool json = false;        // a JSON summary on standard output instead of the summary line
+    bool quiet = false;  // nothing but errors
+    bool json = false;   // a JSON summary on standard output instead of the summary line
     bool followLinks = false;
     bool verify = false;  // decode every block again after coding it
 };

@@ -236,8 +236,7 @@ void readRoot(const toml::table& root, LoadedConfig& loaded, Problems& problems)
     };
     static const Section sections[] = {
         {"window", [](const toml::table& t, LoadedConfig& c, Problems& p) { readWindow(t, c.settings.info, p); }},
-        {"behaviour",
-         [](const toml::table& t, LoadedConfig& c, Problems& p) { readBehaviour(t, c.settings.info, p); }},
+        {"behaviour", [](const toml::table& t, LoadedConfig& c, Problems& p) { readBehaviour(t, c.settings.info, p); }},
         {"texts", [](const toml::table& t, LoadedConfig& c, Problems& p) { readTexts(t, c.settings.texts, p); }},
         {"package", [](const toml::table& t, LoadedConfig& c, Problems& p) { readPackage(t, c.package, p); }},
         {"version", [](const toml::table& t, LoadedConfig& c, Problems& p) { readVersion(t, c.package, p); }},
@@ -429,8 +428,12 @@ std::string emitVersionTable(const VersionInfo& version)
     std::string out =
         "\n[version]\n"
         "# File and product version shown in the file's properties: four numbers a.b.c.d.\n"
-        "file_version = \"" + version.fileVersion.text() + "\"\n"
-        "product_version = \"" + version.productVersion.text() + "\"\n"
+        "file_version = \"" +
+        version.fileVersion.text() +
+        "\"\n"
+        "product_version = \"" +
+        version.productVersion.text() +
+        "\"\n"
         "# Texts of the file's properties; an empty one is left out.\n";
     for (const VersionTextKey& key : kVersionTextKeys)
         out += std::string(key.configKey) + " = " + basicString(version.*key.field) + "\n";

@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "settings/settings_format.h"
 #include "pack/version_resource.h"
+#include "settings/settings_format.h"
 
 // What [package] and [version] ask of the package beyond its settings.
 struct PackageConfig {

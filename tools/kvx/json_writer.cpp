@@ -26,7 +26,8 @@ std::string jsonString(const std::string& text)
         const uint8_t c = bytes[at];
         if (!s.wellFormed) {
             // Each byte of the malformed sequence on its own.
-            for (size_t i = 0; i < s.length; ++i) appendUnicodeEscape(out, bytes[at + i]);
+            for (size_t i = 0; i < s.length; ++i)
+                appendUnicodeEscape(out, bytes[at + i]);
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);

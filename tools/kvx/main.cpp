@@ -56,7 +56,8 @@ int kvxMain(int argc, char** argv)
         ->check(CLI::IsMember({"store", "fast", "normal", "thorough"}));
     auto* quiet = packCmd->add_flag("-q,--quiet", pack.quiet, "print nothing but errors");
     packCmd->add_flag("--json", pack.json, "print a JSON summary of the package")->excludes(quiet);
-    packCmd->add_flag("--verify", pack.verify, "decode every block again after coding it; store any that does not come back");
+    packCmd->add_flag("--verify", pack.verify,
+                      "decode every block again after coding it; store any that does not come back");
     packCmd->add_flag("--follow-links", pack.followLinks, "pack what symbolic links point at (loops are refused)");
 
     ReadCommand list, test, extract, info;

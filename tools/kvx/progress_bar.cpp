@@ -10,7 +10,10 @@ ProgressBar::ProgressBar(std::string text, bool wanted)
 {
 }
 
-ProgressBar::~ProgressBar() { finish(); }
+ProgressBar::~ProgressBar()
+{
+    finish();
+}
 
 void ProgressBar::update(uint64_t done, uint64_t total)
 {
@@ -28,7 +31,8 @@ void ProgressBar::draw(uint64_t done, uint64_t total)
     if (fraction > 1) fraction = 1;
     int filled = static_cast<int>(fraction * width);
     char bar[width + 1];
-    for (int i = 0; i < width; ++i) bar[i] = i < filled ? '#' : '.';
+    for (int i = 0; i < width; ++i)
+        bar[i] = i < filled ? '#' : '.';
     bar[width] = 0;
     char line[160];
     const int length = std::snprintf(line, sizeof line, "%s [%s] %3d%%  %.1f / %.1f MiB", label.c_str(), bar,

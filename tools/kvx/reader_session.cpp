@@ -66,20 +66,29 @@ int ReaderSession::onProgress(uint64_t done, uint64_t total, HvlKVXAFile* reader
 std::string ReaderSession::describe(uint32_t code, const std::string& argument) const
 {
     switch (code) {
-        case kMsgCannotOpenFile: return "cannot open " + argument;
+        case kMsgCannotOpenFile:
+            return "cannot open " + argument;
         case kMsgCannotReadArchive:
             return argument == file ? "damaged archive (a block or chunk cannot be read)" : "cannot read " + argument;
         case kMsgCannotWriteFile:
             return "cannot write " + (currentFile.empty() ? std::string("an extracted file") : currentFile) +
                    " (disk full?)";
-        case kMsgCannotCreateFolder: return "cannot create folder " + argument;
-        case kMsgWrongPassword: return "wrong password or key file";
-        case kMsgCrcMismatch: return "CRC mismatch in " + argument + " (damaged archive)";
-        case kMsgUnsafeEntryName: return "refusing unsafe entry name \"" + argument + "\"";
-        case kMsgBadHeaderSize: return "not a recognised archive (bad header size)";
-        case kMsgNewerVersion: return "archive made by a newer version of the format";
-        case kMsgHeaderDamaged: return "damaged archive header (CRC mismatch)";
-        case kMsgPasswordNeeded: return "the archive is enciphered: give --password or --key-file";
+        case kMsgCannotCreateFolder:
+            return "cannot create folder " + argument;
+        case kMsgWrongPassword:
+            return "wrong password or key file";
+        case kMsgCrcMismatch:
+            return "CRC mismatch in " + argument + " (damaged archive)";
+        case kMsgUnsafeEntryName:
+            return "refusing unsafe entry name \"" + argument + "\"";
+        case kMsgBadHeaderSize:
+            return "not a recognised archive (bad header size)";
+        case kMsgNewerVersion:
+            return "archive made by a newer version of the format";
+        case kMsgHeaderDamaged:
+            return "damaged archive header (CRC mismatch)";
+        case kMsgPasswordNeeded:
+            return "the archive is enciphered: give --password or --key-file";
         default: {
             char text[64];
             std::snprintf(text, sizeof text, "error 0x%08X", code);

@@ -2,11 +2,11 @@
 
 #include "extractor/driver_state.h"
 #include "extractor/message_box.h"
+#include "extractor/wizard/key_check.h"
+#include "extractor/wizard/wizard.h"
 #include "extractor/worker_thread.h"
 #include "ui/dpi.h"
-#include "extractor/wizard/key_check.h"
 #include "ui/window.h"
-#include "extractor/wizard/wizard.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0

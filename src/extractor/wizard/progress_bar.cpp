@@ -14,10 +14,10 @@
 
 #include "extractor/driver_state.h"
 #include "extractor/frame_pacer.h"
+#include "extractor/wizard/wizard.h"
 #include "ui/dib_image.h"
 #include "ui/progress_colours.h"
 #include "ui/window.h"
-#include "extractor/wizard/wizard.h"
 
 HvlLock progressLock;
 

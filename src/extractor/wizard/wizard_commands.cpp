@@ -4,12 +4,6 @@
 #include "extractor/driver_state.h"
 #include "extractor/message_box.h"
 #include "extractor/post_actions.h"
-#include "extractor/worker_thread.h"
-#include "platform/file_system.h"
-#include "platform/paths.h"
-#include "platform/ui_text.h"
-#include "platform/win32/shell_dialogs.h"
-#include "ui/controls.h"
 #include "extractor/wizard/key_check.h"
 #include "extractor/wizard/main_window.h"
 #include "extractor/wizard/progress_bar.h"
@@ -17,6 +11,12 @@
 #include "extractor/wizard/wizard_ids.h"
 #include "extractor/wizard/wizard_pages.h"
 #include "extractor/wizard/wizard_sequence.h"
+#include "extractor/worker_thread.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/ui_text.h"
+#include "platform/win32/shell_dialogs.h"
+#include "ui/controls.h"
 
 HFONT uiFont = nullptr;
 
@@ -158,8 +158,7 @@ void browseKeyFile(HWND window)
 {
     static const char kAllFiles[] = "All Files(*.*)\0*.*\0";
     // A cancelled dialog gives an empty text, which empties the field.
-    setItemText(window, kKeyFileField,
-                openFileDialog(window, HvlText(kAllFiles, sizeof kAllFiles - 1), programFolder));
+    setItemText(window, kKeyFileField, openFileDialog(window, HvlText(kAllFiles, sizeof kAllFiles - 1), programFolder));
 }
 
 void restoreDefaultDestination()

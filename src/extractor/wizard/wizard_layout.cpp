@@ -123,8 +123,8 @@ DestinationLayout layoutDestination(int windowWidth, int headingHeight, int digi
     // Drawn after the frame, the caption hides the frame's top edge under it.
     d.groupCaption = box(half + margin, top, caption.cx + scaledForDpi(4, dpi), caption.cy);
     const int browseWidth = captionedWidth(browse);
-    d.browse = box(windowWidth - 2 * half - margin - browseWidth, top + 3 * half, browseWidth,
-                   timesSevenQuarters(browse.cy));
+    d.browse =
+        box(windowWidth - 2 * half - margin - browseWidth, top + 3 * half, browseWidth, timesSevenQuarters(browse.cy));
     d.folderField = box(inner, top + 3 * half, d.browse.x - inner - scaledForDpi(8, dpi), fieldHeight);
     return d;
 }

@@ -1,14 +1,14 @@
 #include "extractor/wizard/wizard_pages.h"
 
 #include "extractor/driver_state.h"
-#include "platform/ui_text.h"
-#include "ui/controls.h"
-#include "ui/dpi.h"
 #include "extractor/wizard/main_window.h"
 #include "extractor/wizard/progress_bar.h"
 #include "extractor/wizard/wizard.h"
 #include "extractor/wizard/wizard_ids.h"
 #include "extractor/wizard/wizard_layout.h"
+#include "platform/ui_text.h"
+#include "ui/controls.h"
+#include "ui/dpi.h"
 
 namespace {
 
@@ -98,8 +98,7 @@ public:
 
     bool creating() const { return build == PageBuild::create; }
 
-    HWND add(DWORD exStyle, const char* className, const HvlText& caption, DWORD style, const ControlBox& at,
-             int id)
+    HWND add(DWORD exStyle, const char* className, const HvlText& caption, DWORD style, const ControlBox& at, int id)
     {
         if (creating())
             return createControl(uiFont, exStyle, className, caption, style, at.x, at.y, at.width, at.height, window,

@@ -15,7 +15,10 @@ struct SemaphoreState {
 
 static_assert(sizeof(SemaphoreState) <= 128, "HvlSemaphore storage too small");
 
-SemaphoreState& stateIn(unsigned char* storage) { return *reinterpret_cast<SemaphoreState*>(storage); }
+SemaphoreState& stateIn(unsigned char* storage)
+{
+    return *reinterpret_cast<SemaphoreState*>(storage);
+}
 
 struct ThreadStart {
     HvlJoinableThread::Entry entry;
@@ -53,7 +56,10 @@ HvlSemaphore::~HvlSemaphore()
     pthread_mutex_destroy(&state.mutex);
 }
 
-bool HvlSemaphore::ready() const { return true; }
+bool HvlSemaphore::ready() const
+{
+    return true;
+}
 
 void HvlSemaphore::post(uint32_t count)
 {
@@ -68,7 +74,8 @@ void HvlSemaphore::wait()
 {
     SemaphoreState& state = stateIn(storage);
     pthread_mutex_lock(&state.mutex);
-    while (state.count == 0) pthread_cond_wait(&state.wake, &state.mutex);
+    while (state.count == 0)
+        pthread_cond_wait(&state.wake, &state.mutex);
     --state.count;
     pthread_mutex_unlock(&state.mutex);
 }

@@ -132,9 +132,15 @@ bool HvlFileStream::setWriteTimeAndAttributes(uint64_t fileTime, uint32_t attrib
     return (wanted == (info.st_mode & 07777) || ::fchmod(fileHandle, wanted) == 0) && timed;
 }
 
-bool HvlFileStream::setDeleteWhenClosed(bool) { return false; }
+bool HvlFileStream::setDeleteWhenClosed(bool)
+{
+    return false;
+}
 
-bool HvlFileStream::canMarkForDeletion() { return false; }
+bool HvlFileStream::canMarkForDeletion()
+{
+    return false;
+}
 
 bool HvlFileStream::lastWriteTime(uint64_t& fileTime) const
 {

@@ -13,7 +13,10 @@
 
 namespace {
 
-bool statPath(const HvlText& path, struct stat& info) { return ::stat(nativePath(path).c_str(), &info) == 0; }
+bool statPath(const HvlText& path, struct stat& info)
+{
+    return ::stat(nativePath(path).c_str(), &info) == 0;
+}
 
 // Windows-style attributes from a POSIX mode. A missing owner write bit is
 // the read-only attribute; folders never report it, since on Windows a
@@ -68,9 +71,15 @@ uint32_t plainAttributes(const HvlText& path)
     return statPath(path, info) ? attributesFromMode(info.st_mode) : kInvalidAttributes;
 }
 
-bool createDirectory(const HvlText& path) { return ::mkdir(nativePath(path).c_str(), 0777) == 0; }
+bool createDirectory(const HvlText& path)
+{
+    return ::mkdir(nativePath(path).c_str(), 0777) == 0;
+}
 
-uint32_t queryAttributes(const HvlText& path) { return plainAttributes(path); }
+uint32_t queryAttributes(const HvlText& path)
+{
+    return plainAttributes(path);
+}
 
 bool changeAttributes(const HvlText& path, uint32_t attributes)
 {
@@ -96,6 +105,9 @@ bool moveReplacing(const HvlText& from, const HvlText& to)
     return ::rename(nativePath(from).c_str(), nativePath(to).c_str()) == 0;
 }
 
-bool removeFile(const HvlText& path) { return ::unlink(nativePath(path).c_str()) == 0; }
+bool removeFile(const HvlText& path)
+{
+    return ::unlink(nativePath(path).c_str()) == 0;
+}
 
 }  // namespace hvl_system

@@ -1,4 +1,7 @@
 // POSIX file systems take a name's bytes as they are.
 #include "platform/text_encoding.h"
 
-bool reachesSystemUnchanged(const HvlText&) { return true; }
+bool reachesSystemUnchanged(const HvlText&)
+{
+    return true;
+}

@@ -13,7 +13,10 @@ namespace {
 // Flags that keep WideCharToMultiByte from choosing a look-alike for a
 // character the code page lacks. A UTF-8 code page takes neither the flag nor
 // the used-default question, and converts exactly anyway.
-DWORD noBestFitFlags() { return GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS; }
+DWORD noBestFitFlags()
+{
+    return GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+}
 
 // The system's bytes for one character (one or two UTF-16 units), for text
 // that is only shown: what the code page lacks becomes its default character.
@@ -121,7 +124,8 @@ size_t utf8BufferToAnsi(char* out, const char* in, size_t count)
             out[written++] = '?';
             continue;
         }
-        for (int i = 0; i < n; ++i) out[written++] = converted[i];
+        for (int i = 0; i < n; ++i)
+            out[written++] = converted[i];
     }
     return written;
 }

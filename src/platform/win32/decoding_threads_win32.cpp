@@ -1,6 +1,7 @@
 #include "platform/decoding_threads.h"
 
 #include <windows.h>
+
 #include <process.h>
 
 #include <new>
@@ -20,8 +21,14 @@ unsigned __stdcall threadEntry(void* start)
     return 0;
 }
 
-HANDLE& semaphoreIn(unsigned char* storage) { return *reinterpret_cast<HANDLE*>(storage); }
-HANDLE semaphoreIn(const unsigned char* storage) { return *reinterpret_cast<const HANDLE*>(storage); }
+HANDLE& semaphoreIn(unsigned char* storage)
+{
+    return *reinterpret_cast<HANDLE*>(storage);
+}
+HANDLE semaphoreIn(const unsigned char* storage)
+{
+    return *reinterpret_cast<const HANDLE*>(storage);
+}
 
 }  // namespace
 
@@ -32,14 +39,20 @@ uint32_t logicalProcessorCount()
     return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
 }
 
-HvlSemaphore::HvlSemaphore() { semaphoreIn(storage) = CreateSemaphoreA(nullptr, 0, 0x7FFFFFFF, nullptr); }
+HvlSemaphore::HvlSemaphore()
+{
+    semaphoreIn(storage) = CreateSemaphoreA(nullptr, 0, 0x7FFFFFFF, nullptr);
+}
 
 HvlSemaphore::~HvlSemaphore()
 {
     if (ready()) CloseHandle(semaphoreIn(storage));
 }
 
-bool HvlSemaphore::ready() const { return semaphoreIn(storage) != nullptr; }
+bool HvlSemaphore::ready() const
+{
+    return semaphoreIn(storage) != nullptr;
+}
 
 void HvlSemaphore::post(uint32_t count)
 {

@@ -159,7 +159,10 @@ bool HvlFileStream::setDeleteWhenClosed(bool deleted)
     return wideApi.SetFileInformationByHandle(fileHandle, FileDispositionInfo, &info, sizeof info) != 0;
 }
 
-bool HvlFileStream::canMarkForDeletion() { return isWideMode() && wideApi.SetFileInformationByHandle; }
+bool HvlFileStream::canMarkForDeletion()
+{
+    return isWideMode() && wideApi.SetFileInformationByHandle;
+}
 
 bool HvlFileStream::lastWriteTime(uint64_t& fileTime) const
 {

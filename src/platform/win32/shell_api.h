@@ -9,6 +9,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>

@@ -13,8 +13,7 @@ int shellOpen(HWND owner, const HvlText& path);
 // Folder picker rooted at the desktop, file-system folders only. An empty
 // caption keeps the dialog's own title, an empty prompt shows no title line,
 // an empty initial folder selects nothing. Empty text on cancel.
-HvlText browseForFolder(HWND owner, const HvlText& caption, const HvlText& prompt,
-                            const HvlText& initialFolder);
+HvlText browseForFolder(HWND owner, const HvlText& caption, const HvlText& prompt, const HvlText& initialFolder);
 
 // Open-file dialog. `filterList` holds (description, pattern) pairs, each
 // NUL-terminated, e.g. HvlText("All Files(*.*)\0*.*\0", 19); the list

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr DWORD kResultCapacity = 0xFFFF;  // characters
+constexpr DWORD kResultCapacity = 0xFFFF;         // characters
 constexpr UINT kSelectAnsi = BFFM_SETSELECTIONA;  // 1126
 constexpr UINT kSelectWide = BFFM_SETSELECTIONW;  // 1127
 
@@ -57,8 +57,14 @@ int CALLBACK browseCallback(HWND dialog, UINT message, LPARAM, LPARAM data)
     return 0;
 }
 
-bool wideBrowseAvailable() { return wideApi.SHBrowseForFolderW && wideApi.SHGetPathFromIDListW; }
-bool ansiBrowseAvailable() { return shellApi().SHBrowseForFolderA && shellApi().SHGetPathFromIDListA; }
+bool wideBrowseAvailable()
+{
+    return wideApi.SHBrowseForFolderW && wideApi.SHGetPathFromIDListW;
+}
+bool ansiBrowseAvailable()
+{
+    return shellApi().SHBrowseForFolderA && shellApi().SHGetPathFromIDListA;
+}
 
 HvlText browseWide(HWND owner, const HvlText& prompt, BrowseStart& start)
 {
@@ -175,8 +181,7 @@ int shellOpen(HWND owner, const HvlText& path)
     return 1;
 }
 
-HvlText browseForFolder(HWND owner, const HvlText& caption, const HvlText& prompt,
-                            const HvlText& initialFolder)
+HvlText browseForFolder(HWND owner, const HvlText& caption, const HvlText& prompt, const HvlText& initialFolder)
 {
     bool wide = isWideMode() && wideBrowseAvailable();
     if (!wide && !ansiBrowseAvailable()) return HvlText();

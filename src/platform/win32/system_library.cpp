@@ -35,7 +35,8 @@ void restrictLibrarySearch()
         auto setDllDirectory = kernelFunction<SetDllDirectoryFunction>("SetDllDirectoryA");
         if (setDllDirectory) setDllDirectory("");
     }
-    for (const char* name : kLoadedOnOurBehalf) loadSystemLibrary(name);
+    for (const char* name : kLoadedOnOurBehalf)
+        loadSystemLibrary(name);
 }
 
 HMODULE loadSystemLibrary(const char* name)

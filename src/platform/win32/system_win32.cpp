@@ -17,7 +17,10 @@ constexpr DWORD kResultCapacity = 0xFFFF;  // characters declared to the system
 
 // Wide calls on absolute paths take the long-path form, so that entries deep
 // below the destination are reached past the 260-character limit.
-WideString widePath(const HvlText& path) { return utf8ToWide(longPathForm(path)); }
+WideString widePath(const HvlText& path)
+{
+    return utf8ToWide(longPathForm(path));
+}
 
 bool findWide(const HvlText& pattern)
 {
@@ -44,7 +47,10 @@ uint32_t attributesOf(const HvlText& path)
 }
 
 // Zero would not clear anything; "normal" is the empty attribute set.
-DWORD settableAttributes(uint32_t attributes) { return attributes ? attributes : FILE_ATTRIBUTE_NORMAL; }
+DWORD settableAttributes(uint32_t attributes)
+{
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
 
 bool moveReplacingWide(const HvlText& from, const HvlText& to)
 {
@@ -81,7 +87,10 @@ HvlText moduleFileName()
 }
 
 // Windows resolves relative paths itself when no base folder was set.
-HvlText defaultBaseFolder() { return HvlText(); }
+HvlText defaultBaseFolder()
+{
+    return HvlText();
+}
 
 bool findEntry(const HvlText& fullPath)
 {
@@ -91,7 +100,10 @@ bool findEntry(const HvlText& fullPath)
     return findAnsi(pattern);
 }
 
-uint32_t plainAttributes(const HvlText& path) { return attributesOf(path); }
+uint32_t plainAttributes(const HvlText& path)
+{
+    return attributesOf(path);
+}
 
 bool createDirectory(const HvlText& path)
 {
@@ -99,7 +111,10 @@ bool createDirectory(const HvlText& path)
     return CreateDirectoryA(utf8ToAnsi(path).c_str(), nullptr) != 0;
 }
 
-uint32_t queryAttributes(const HvlText& path) { return attributesOf(path); }
+uint32_t queryAttributes(const HvlText& path)
+{
+    return attributesOf(path);
+}
 
 bool changeAttributes(const HvlText& path, uint32_t attributes)
 {
@@ -113,7 +128,10 @@ bool changeAttributes(const HvlText& path, uint32_t attributes)
 // The plain attribute query does not follow the last component, so a link
 // or junction there shows its reparse-point bit.
 static_assert(kAttributeLink == FILE_ATTRIBUTE_REPARSE_POINT, "the link bit is the system's");
-uint32_t pathAttributes(const HvlText& path) { return attributesOf(path); }
+uint32_t pathAttributes(const HvlText& path)
+{
+    return attributesOf(path);
+}
 
 bool moveReplacing(const HvlText& from, const HvlText& to)
 {

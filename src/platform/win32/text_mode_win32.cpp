@@ -34,4 +34,7 @@ namespace {
 TextModeProbe processTextMode(systemPlatformId, loadWideApi);
 }  // namespace
 
-bool isWideMode() { return processTextMode.isWide(); }
+bool isWideMode()
+{
+    return processTextMode.isWide();
+}

@@ -12,16 +12,14 @@ int messageBoxText(HWND owner, const HvlText& text, const HvlText& caption, UINT
     return MessageBoxA(owner, utf8ToAnsiForDisplay(text).c_str(), utf8ToAnsiForDisplay(caption).c_str(), type);
 }
 
-HWND createWindowText(DWORD exStyle, const HvlText& className, const HvlText& windowName, DWORD style,
-                      int x, int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                      LPVOID parameter)
+HWND createWindowText(DWORD exStyle, const HvlText& className, const HvlText& windowName, DWORD style, int x, int y,
+                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter)
 {
     if (isWideMode() && wideApi.CreateWindowExW)
-        return wideApi.CreateWindowExW(exStyle, utf8ToWide(className).c_str(),
-                                       utf8ToWideForDisplay(windowName).c_str(), style, x, y, width, height, parent,
-                                       menu, instance, parameter);
-    return CreateWindowExA(exStyle, utf8ToAnsi(className).c_str(), utf8ToAnsiForDisplay(windowName).c_str(), style,
-                           x, y, width, height, parent, menu, instance, parameter);
+        return wideApi.CreateWindowExW(exStyle, utf8ToWide(className).c_str(), utf8ToWideForDisplay(windowName).c_str(),
+                                       style, x, y, width, height, parent, menu, instance, parameter);
+    return CreateWindowExA(exStyle, utf8ToAnsi(className).c_str(), utf8ToAnsiForDisplay(windowName).c_str(), style, x,
+                           y, width, height, parent, menu, instance, parameter);
 }
 
 bool measureText(HDC context, const HvlText& text, SIZE* size)

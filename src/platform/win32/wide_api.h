@@ -9,6 +9,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -88,4 +89,7 @@ void unloadWideApi();
 constexpr int kWideApiEntryCount = 41;
 
 // Whether a call goes to a wide entry: in wide mode, and when it resolved.
-inline bool useWide(const void* entry) { return isWideMode() && entry != nullptr; }
+inline bool useWide(const void* entry)
+{
+    return isWideMode() && entry != nullptr;
+}

@@ -12,7 +12,8 @@ namespace {
 
 void putU32(Bytes& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 void putU64(Bytes& out, uint64_t v)
@@ -21,9 +22,15 @@ void putU64(Bytes& out, uint64_t v)
     putU32(out, static_cast<uint32_t>(v >> 32));
 }
 
-void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void append(Bytes& out, const Bytes& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
 
-uint32_t crcOf(const Bytes& b) { return HvlCrc32().compute(b.data(), static_cast<uint32_t>(b.size())); }
+uint32_t crcOf(const Bytes& b)
+{
+    return HvlCrc32().compute(b.data(), static_cast<uint32_t>(b.size()));
+}
 
 }  // namespace
 
@@ -79,7 +86,8 @@ Bytes entryTable(const std::vector<TestEntry>& entries)
     }
     Bytes table;
     for (size_t k = 0; k < 64; ++k)
-        for (const Bytes& r : records) table.push_back(r[k]);
+        for (const Bytes& r : records)
+            table.push_back(r[k]);
     return table;
 }
 

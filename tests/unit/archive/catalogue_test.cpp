@@ -234,7 +234,8 @@ TEST_F(CatalogueTest, MissingArchiveOrPayloadBeyondItIsReported)
         EXPECT_FALSE(beyond.readEncipheredFlag(flag));
         EXPECT_EQ(beyond.entryCount(), 0u);
         ASSERT_FALSE(beyond.log.messages.empty());
-        for (const auto& m : beyond.log.messages) EXPECT_EQ(m, std::make_pair(kMsgCannotReadArchive, archivePath()));
+        for (const auto& m : beyond.log.messages)
+            EXPECT_EQ(m, std::make_pair(kMsgCannotReadArchive, archivePath()));
     }
 }
 

@@ -74,7 +74,8 @@ TEST(EntryName, OnlyPlainRelativeNamesAreSafe)
         {std::string(kMaxEntryNameBytes + 1, 'n'), false},
         {std::string(60000, 'n'), false},
     };
-    for (const NameCase& c : cases) EXPECT_EQ(isSafeEntryName(c.name), c.safe) << '"' << c.name << '"';
+    for (const NameCase& c : cases)
+        EXPECT_EQ(isSafeEntryName(c.name), c.safe) << '"' << c.name << '"';
 }
 
 // A malformed sequence must never reach the check (or the system) as the
@@ -82,23 +83,34 @@ TEST(EntryName, OnlyPlainRelativeNamesAreSafe)
 TEST(EntryName, MalformedUtf8IsRefused)
 {
     const NameCase cases[] = {
-        {"\xC0\xAE\xC0\xAE\xC1\x9C" "escaped.txt", false},  // overlong "..\"
-        {"a\xC0\x80" "b", false},                           // overlong NUL
-        {"\xE0\x80\xAE\xE0\x80\xAE\\x", false},             // three-byte overlong "."
-        {"\xF0\x80\x80\xAF" "x", false},                     // four-byte overlong "/"
-        {"\xED\xA0\x80.txt", false},                       // surrogate U+D800
-        {"\xF4\x90\x80\x80.txt", false},                   // above U+10FFFF
-        {"\xF8\x88\x80\x80\x80", false},                   // five-byte form
-        {"a\x80" "b", false},                                // stray continuation
-        {"caf\xC3", false},                                 // cut short by the end
-        {"caf\xC3.txt", false},                             // cut short by an ASCII byte
-        {"\xE3\x81" "\\x", false},                          // cut short by a separator
+        {"\xC0\xAE\xC0\xAE\xC1\x9C"
+         "escaped.txt",
+         false},  // overlong "..\"
+        {"a\xC0\x80"
+         "b",
+         false},                                 // overlong NUL
+        {"\xE0\x80\xAE\xE0\x80\xAE\\x", false},  // three-byte overlong "."
+        {"\xF0\x80\x80\xAF"
+         "x",
+         false},                          // four-byte overlong "/"
+        {"\xED\xA0\x80.txt", false},      // surrogate U+D800
+        {"\xF4\x90\x80\x80.txt", false},  // above U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false},  // five-byte form
+        {"a\x80"
+         "b",
+         false},                 // stray continuation
+        {"caf\xC3", false},      // cut short by the end
+        {"caf\xC3.txt", false},  // cut short by an ASCII byte
+        {"\xE3\x81"
+         "\\x",
+         false},  // cut short by a separator
         {"caf\xC3\xA9.txt", true},
         {"\xF0\x9F\x98\x80.txt", true},
-        {"\xED\x9F\xBF\xEE\x80\x80", true},                // U+D7FF and U+E000 around the surrogates
-        {"\xF4\x8F\xBF\xBF", true},                         // U+10FFFF
+        {"\xED\x9F\xBF\xEE\x80\x80", true},  // U+D7FF and U+E000 around the surrogates
+        {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
     };
-    for (const NameCase& c : cases) EXPECT_EQ(isSafeEntryName(c.name), c.safe) << testing::PrintToString(c.name);
+    for (const NameCase& c : cases)
+        EXPECT_EQ(isSafeEntryName(c.name), c.safe) << testing::PrintToString(c.name);
 }
 
 // The fullwidth full stop, solidus and reverse solidus are ordinary characters
@@ -109,7 +121,10 @@ TEST(EntryName, FullwidthLookAlikesAreOrdinaryWhereTheSystemKeepsThem)
 #ifdef _WIN32
     if (!isWideMode()) GTEST_SKIP() << "wide mode only";
 #endif
-    for (const char* name : {"\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\x8F" "x", "\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBC" "x"}) {
+    for (const char* name : {"\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\x8F"
+                             "x",
+                             "\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBC"
+                             "x"}) {
         EXPECT_TRUE(reachesSystemUnchanged(name));
         EXPECT_TRUE(isSafeEntryName(name));
     }

@@ -64,13 +64,15 @@ TEST_P(BlockLayout, FilesComeOutWhole)
     uint32_t seed = 0;
     for (size_t size : GetParam().sizes) {
         ++seed;
-        recipe.entries.push_back(fileEntry(std::string(1, 'f').append(std::to_string(seed)), pseudoRandomBytes(size, seed), 133500000000000000ULL + seed));
+        recipe.entries.push_back(fileEntry(std::string(1, 'f').append(std::to_string(seed)),
+                                           pseudoRandomBytes(size, seed), 133500000000000000ULL + seed));
     }
     LoggedReader reader;
     configure(reader, write(recipe));
     ASSERT_TRUE(reader.extract());
     EXPECT_TRUE(reader.log.errors().empty());
-    for (const TestEntry& e : recipe.entries) expectExtracted(extracted(e.name), e);
+    for (const TestEntry& e : recipe.entries)
+        expectExtracted(extracted(e.name), e);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, BlockLayout,
@@ -79,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Blocks, BlockLayout,
                                            LayoutCase{"file_ends_at_block_end", 100, {100, 50}},
                                            LayoutCase{"ends_and_starts_mid_block", 64, {70, 5, 120, 1}},
                                            LayoutCase{"empty_files_between", 32, {0, 40, 0, 0, 24, 0}}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.what); });
+                         [](const ::testing::TestParamInfo<LayoutCase>& param) {
+                             return std::string(param.param.what);
+                         });
 
 // Only read-only, hidden, system and archive are applied; the stored word's
 // other bits (a reparse-point bit among them) are ignored.
@@ -91,8 +95,9 @@ TEST_F(ExtractionTest, FoldersEmptyFilesAndAttributes)
     readOnly.attributes = 0x21 | strayBits;
     TestEntry hiddenFolder = folderEntry("docs\\hidden");
     hiddenFolder.attributes = 0x12 | strayBits;
-    recipe.entries = {folderEntry("top"), folderEntry("docs"), folderEntry("docs\\sub"),
-                    fileEntry("docs\\empty.txt", Bytes()), readOnly, hiddenFolder};
+    recipe.entries = {
+        folderEntry("top"), folderEntry("docs"), folderEntry("docs\\sub"), fileEntry("docs\\empty.txt", Bytes()),
+        readOnly,           hiddenFolder};
     recipe.dataBody = blockStream(Bytes{'x'}, 16);
     LoggedReader reader;
     configure(reader, write(recipe));
@@ -162,7 +167,10 @@ struct TargetCase {
     uint32_t refusal;  // 0: the new file replaces the old one
 };
 
-void PrintTo(const TargetCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const TargetCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ExistingTarget : public ExtractionTest, public ::testing::WithParamInterface<TargetCase> {
 protected:
@@ -172,12 +180,15 @@ protected:
     {
         ASSERT_TRUE(createFolderTree(destination()));
         switch (c.kind) {
-            case TargetCase::kNothing: break;
+            case TargetCase::kNothing:
+                break;
             case TargetCase::kFile:
                 writeFile(target, Bytes{'o', 'l', 'd'});
                 ASSERT_TRUE(setAttributes(target, c.oldAttributes));
                 break;
-            case TargetCase::kFolder: ASSERT_TRUE(createFolderTree(target)); break;
+            case TargetCase::kFolder:
+                ASSERT_TRUE(createFolderTree(target));
+                break;
             case TargetCase::kLinkToFile:
                 writeFile(victim(), Bytes{'v'});
                 KVX_PLANT_LINK_OR_SKIP(victim(), target, false);
@@ -303,7 +314,10 @@ struct LinkCase {
     const char* earlier = "";
 };
 
-void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const LinkCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class PlantedLink : public ExtractionTest, public ::testing::WithParamInterface<LinkCase> {
 protected:
@@ -355,13 +369,12 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"deeper_down", "a\\b", "", true, "a\\b\\c\\file.txt", false, kMsgCannotCreateFolder, "a\\b"},
         LinkCase{"at_a_folder_entry", "d", "", true, "d", true, kMsgCannotCreateFolder, "d"},
         LinkCase{"at_a_file_name", "f.txt", "victim.txt", false, "f.txt", false, kMsgCannotOpenFile, "f.txt"},
-        LinkCase{"dangling_at_a_file_name", "f.txt", "missing.txt", false, "f.txt", false, kMsgCannotOpenFile,
-                 "f.txt"},
+        LinkCase{"dangling_at_a_file_name", "f.txt", "missing.txt", false, "f.txt", false, kMsgCannotOpenFile, "f.txt"},
         // The folders of an earlier entry were checked; a sibling still is.
         LinkCase{"sibling_with_a_longer_name", "ab", "", true, "ab\\file.txt", false, kMsgCannotCreateFolder, "ab",
                  "a\\x.txt"},
-        LinkCase{"sibling_below_a_checked_folder", "a\\c", "", true, "a\\c\\file.txt", false,
-                 kMsgCannotCreateFolder, "a\\c", "a\\b\\x.txt"}),
+        LinkCase{"sibling_below_a_checked_folder", "a\\c", "", true, "a\\c\\file.txt", false, kMsgCannotCreateFolder,
+                 "a\\c", "a\\b\\x.txt"}),
     [](const ::testing::TestParamInfo<LinkCase>& param) { return std::string(param.param.what); });
 
 TEST_F(ExtractionTest, PathsInTheWayAreReported)
@@ -403,8 +416,7 @@ TEST_F(ExtractionTest, OverwriteQuestionAnswerOneStops)
     configure(reader, built);
     reader.log.overwriteAnswer = 1;
     EXPECT_FALSE(reader.extract());
-    EXPECT_EQ(reader.log.messages,
-              (std::vector<std::pair<uint32_t, std::string>>{{kMsgAskOverwrite, extracted("a")}}));
+    EXPECT_EQ(reader.log.messages, (std::vector<std::pair<uint32_t, std::string>>{{kMsgAskOverwrite, extracted("a")}}));
     EXPECT_FALSE(pathExists(extracted("b")));
 }
 
@@ -419,7 +431,7 @@ TEST_P(HostileName, NothingIsWrittenAnywhere)
         SCOPED_TRACE(folder ? "folder entry" : "file entry");
         ArchiveRecipe recipe;
         recipe.entries = {fileEntry("first.txt", Bytes{'1'}),
-                        folder ? folderEntry(GetParam()) : fileEntry(GetParam(), Bytes{'!'})};
+                          folder ? folderEntry(GetParam()) : fileEntry(GetParam(), Bytes{'!'})};
         BuiltArchive built = write(recipe);
         LoggedReader reader;
         configure(reader, built);
@@ -438,11 +450,14 @@ TEST_P(HostileName, NothingIsWrittenAnywhere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileName,
-                         ::testing::Values("..\\evil.txt", "docs\\..\\..\\evil.txt", "..", "\\evil.txt",
-                                           "/evil.txt", "\\\\server\\share\\evil.txt", "C:\\evil.txt",
-                                           "C:evil.txt", "evil.txt:stream", "docs\\\\evil.txt", "docs\\",
-                                           "../evil.txt", "docs/../../evil.txt", ". .\\evil.txt", "",
-                                           "\xC0\xAE\xC0\xAE\xC1\x9C" "escaped.txt", "docs\\a\xC0\x80" "b",
+                         ::testing::Values("..\\evil.txt", "docs\\..\\..\\evil.txt", "..", "\\evil.txt", "/evil.txt",
+                                           "\\\\server\\share\\evil.txt", "C:\\evil.txt", "C:evil.txt",
+                                           "evil.txt:stream", "docs\\\\evil.txt", "docs\\", "../evil.txt",
+                                           "docs/../../evil.txt", ". .\\evil.txt", "",
+                                           "\xC0\xAE\xC0\xAE\xC1\x9C"
+                                           "escaped.txt",
+                                           "docs\\a\xC0\x80"
+                                           "b",
                                            "docs\\*.txt", "bell\x07", "COM\xC2\xB9.txt"));
 
 // --- damaged block streams end in a clear error ---
@@ -477,11 +492,11 @@ TEST_F(ExtractionTest, FlippedBitsInStoredBlocksAreCaught)
         uint64_t offset;  // within the first block's image
         uint32_t expected;
     } cases[] = {
-        {0, kMsgCannotReadArchive},   // tag
-        {8, kMsgCannotReadArchive},   // body size, caught by the header CRC
-        {28, kMsgCannotReadArchive},  // header CRC itself
+        {0, kMsgCannotReadArchive},       // tag
+        {8, kMsgCannotReadArchive},       // body size, caught by the header CRC
+        {28, kMsgCannotReadArchive},      // header CRC itself
         {32 + 4, kMsgCannotReadArchive},  // stored length no longer fits the body
-        {32 + 8, kMsgCrcMismatch},    // a content byte
+        {32 + 8, kMsgCrcMismatch},        // a content byte
         {32 + 47, kMsgCrcMismatch},
     };
     for (const Case& c : cases) {
@@ -508,7 +523,8 @@ TEST_F(ExtractionTest, OversizedBlocksAreRefused)
     };
     Bytes coded(32, 0);
     coded[0] = 1;  // coded body claiming 4 GiB of output
-    for (int i = 4; i < 8; ++i) coded[i] = 0xFF;
+    for (int i = 4; i < 8; ++i)
+        coded[i] = 0xFF;
     Bytes unknownType(8, 0);
     unknownType[0] = 7;
     Case cases[] = {

@@ -30,7 +30,10 @@ struct WalkCase {
     std::optional<size_t> wrongCrcEntry;
 };
 
-void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const WalkCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 struct WalkOutcome {
     bool ok = false;
@@ -61,7 +64,8 @@ protected:
                 outcome.files[std::string(name.begin(), name.end())] = readWholeFile(item.path().string());
         }
         const std::vector<uint64_t>& p = reader.log.progress;
-        for (size_t i = 1; i < p.size(); ++i) EXPECT_LE(p[i - 1], p[i]) << "threads " << threads;
+        for (size_t i = 1; i < p.size(); ++i)
+            EXPECT_LE(p[i - 1], p[i]) << "threads " << threads;
         if (outcome.ok && !p.empty()) {
             EXPECT_EQ(p.back(), reader.log.lastProgressTotal);
         }
@@ -102,20 +106,32 @@ TEST_P(ParallelWalk, ManyThreadsMatchOne)
     }
 }
 
-void flipAt(BuiltArchive& built, uint64_t offset) { built.bytes[offset] ^= 0x10; }
+void flipAt(BuiltArchive& built, uint64_t offset)
+{
+    built.bytes[offset] ^= 0x10;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParallelWalk,
-    ::testing::Values(
-        WalkCase{"many_small_blocks", 64, {70, 5, 0, 1200, 1, 333, 64, 640, 2000, 17}, nullptr, {}},
-        WalkCase{"one_big_block", BlockPipeline::kBlockSize, {3000000, 10, 20}, nullptr, {}},
-        WalkCase{"damaged_header_in_the_middle", 100, {250, 250, 250, 250, 250},
-                 [](BuiltArchive& b, uint32_t size) { flipAt(b, blockOffset(b, size, 6)); }, {}},
-        WalkCase{"undecodable_body_in_the_middle", 100, {250, 250, 250, 250, 250},
-                 [](BuiltArchive& b, uint32_t size) { flipAt(b, blockOffset(b, size, 6) + kChunkHeaderSize); }, {}},
-        WalkCase{"truncated_in_the_middle", 100, {250, 250, 250, 250, 250},
-                 [](BuiltArchive& b, uint32_t size) { b.bytes.resize(blockOffset(b, size, 6) + 50); }, {}},
-        WalkCase{"crc_mismatch_in_the_middle", 100, {250, 250, 250, 250, 250}, nullptr, 2}),
+    ::testing::Values(WalkCase{"many_small_blocks", 64, {70, 5, 0, 1200, 1, 333, 64, 640, 2000, 17}, nullptr, {}},
+                      WalkCase{"one_big_block", BlockPipeline::kBlockSize, {3000000, 10, 20}, nullptr, {}},
+                      WalkCase{"damaged_header_in_the_middle",
+                               100,
+                               {250, 250, 250, 250, 250},
+                               [](BuiltArchive& b, uint32_t size) { flipAt(b, blockOffset(b, size, 6)); },
+                               {}},
+                      WalkCase{
+                          "undecodable_body_in_the_middle",
+                          100,
+                          {250, 250, 250, 250, 250},
+                          [](BuiltArchive& b, uint32_t size) { flipAt(b, blockOffset(b, size, 6) + kChunkHeaderSize); },
+                          {}},
+                      WalkCase{"truncated_in_the_middle",
+                               100,
+                               {250, 250, 250, 250, 250},
+                               [](BuiltArchive& b, uint32_t size) { b.bytes.resize(blockOffset(b, size, 6) + 50); },
+                               {}},
+                      WalkCase{"crc_mismatch_in_the_middle", 100, {250, 250, 250, 250, 250}, nullptr, 2}),
     [](const ::testing::TestParamInfo<WalkCase>& param) { return std::string(param.param.what); });
 
 // Enciphered blocks are deciphered by the workers with each block's own key;
@@ -154,13 +170,12 @@ TEST(BlockPipelinePlan, StaysWithinTheBudget)
         uint64_t budget;
         uint32_t workers, slots;
     } cases[] = {
-        {1, 128 * mib, 0, 1},   // one thread: decoded where it is needed
-        {2, 128 * mib, 2, 4},   // two slots beyond the workers
-        {3, 128 * mib, 2, 4},    // a 32-bit process: capped,
-        {64, 128 * mib, 2, 4},   // whatever the processor count
-        {3, 1024 * mib, 3, 5},
-        {2, 64 * mib, 0, 1},     // not even two workers fit
-        {2, 120 * mib, 2, 3},    // fewer slots before fewer workers
+        {1, 128 * mib, 0, 1},                        // one thread: decoded where it is needed
+        {2, 128 * mib, 2, 4},                        // two slots beyond the workers
+        {3, 128 * mib, 2, 4},                        // a 32-bit process: capped,
+        {64, 128 * mib, 2, 4},                       // whatever the processor count
+        {3, 1024 * mib, 3, 5}, {2, 64 * mib, 0, 1},  // not even two workers fit
+        {2, 120 * mib, 2, 3},                        // fewer slots before fewer workers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.threads);

@@ -34,7 +34,8 @@ struct ReaderLog {
     size_t count(uint32_t code) const
     {
         size_t n = 0;
-        for (const auto& m : messages) n += m.first == code;
+        for (const auto& m : messages)
+            n += m.first == code;
         return n;
     }
 };

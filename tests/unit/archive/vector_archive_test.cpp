@@ -61,12 +61,13 @@ struct VectorArchive {
     uint64_t totalSize() const
     {
         uint64_t total = 0;
-        for (const JsonValue& e : entries().items()) total += e["size"].asUint64();
+        for (const JsonValue& e : entries().items())
+            total += e["size"].asUint64();
         return total;
     }
 };
 
-const char* const vectorNames[] = {"bare-payload", "block-edges", "coded-nested", "empty-archive",
+const char* const vectorNames[] = {"bare-payload", "block-edges", "coded-nested",  "empty-archive",
                                    "key-file",     "password",    "stored-nested", "unicode-names"};
 
 class SfxVector : public ::testing::TestWithParam<const char*> {};
@@ -126,7 +127,8 @@ TEST_P(SfxVector, ExtractsEveryEntryIntact)
 
     // Progress only grows, ends at the total and carries the total along.
     const std::vector<uint64_t>& p = reader.log.progress;
-    for (size_t i = 1; i < p.size(); ++i) EXPECT_LE(p[i - 1], p[i]);
+    for (size_t i = 1; i < p.size(); ++i)
+        EXPECT_LE(p[i - 1], p[i]);
     if (vector.totalSize() > 0) {
         ASSERT_FALSE(p.empty());
         EXPECT_EQ(p.back(), vector.totalSize());

@@ -37,7 +37,8 @@ TEST(ModelReset, ResetAfterBothModesRestoresEveryEntry)
         for (uint8_t byte : data) {
             int bitIndex = 7;
             // Drive the model as an encoder would, with the bits of `byte`.
-            uint32_t symbol = codeSymbol(*model, params, prev, mix, [&](uint32_t) { return (byte >> bitIndex--) & 1u; });
+            uint32_t symbol =
+                codeSymbol(*model, params, prev, mix, [&](uint32_t) { return (byte >> bitIndex--) & 1u; });
             if (!plain) model->runModel[symbol][0] += 1;  // what the repeat count's number code touches
             prev = symbol;
         }

@@ -48,7 +48,8 @@ TEST(FormatInto, ConversionsWidthsAndModifiers)
         {formatted(3, "%08x", 1u), "00|8"},
         {formatted(64, "tail %"), "tail %|6"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected);
 }
 
 TEST(FormatInto, ZeroCapacityWritesNothing)

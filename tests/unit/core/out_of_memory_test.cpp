@@ -6,9 +6,18 @@
 
 namespace {
 
-void namedNotice() { std::fputs("the installed notice\n", stderr); }
-int zero() { return 0; }
-int three() { return 3; }
+void namedNotice()
+{
+    std::fputs("the installed notice\n", stderr);
+}
+int zero()
+{
+    return 0;
+}
+int three()
+{
+    return 3;
+}
 
 }  // namespace
 

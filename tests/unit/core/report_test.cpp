@@ -15,7 +15,10 @@ struct ShownBox {
 };
 std::vector<ShownBox> shownBoxes;
 
-void recordBox(const HvlText& body, const HvlText& caption) { shownBoxes.push_back({body, caption}); }
+void recordBox(const HvlText& body, const HvlText& caption)
+{
+    shownBoxes.push_back({body, caption});
+}
 
 class ReportTest : public ::testing::Test {
 protected:

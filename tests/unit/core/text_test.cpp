@@ -8,7 +8,10 @@
 
 namespace {
 
-HvlText bytes(const char* units, size_t count) { return HvlText(units, count); }
+HvlText bytes(const char* units, size_t count)
+{
+    return HvlText(units, count);
+}
 
 }  // namespace
 
@@ -27,14 +30,16 @@ TEST(HvlText, EditsGiveTheExpectedUnits)
         {"append across growth",
          [] {
              HvlText t;
-             for (int i = 0; i < 1000; ++i) t.push_back(static_cast<char>('a' + i % 26));
+             for (int i = 0; i < 1000; ++i)
+                 t.push_back(static_cast<char>('a' + i % 26));
              return t.substr(990);
          },
          HvlText("cdefghijkl")},
         {"self append",
          [] {
              HvlText t("xyz");
-             for (int i = 0; i < 3; ++i) t.append(t);
+             for (int i = 0; i < 3; ++i)
+                 t.append(t);
              return t;
          },
          HvlText("xyzxyzxyzxyzxyzxyzxyzxyz")},
@@ -152,7 +157,8 @@ TEST(HvlTextDeathTest, AnImpossibleSizeEndsTheProcess)
 TEST(HvlArray, GrowsMovesAndErases)
 {
     HvlArray<std::unique_ptr<int>> owned;
-    for (int i = 0; i < 100; ++i) owned.push_back(std::make_unique<int>(i));
+    for (int i = 0; i < 100; ++i)
+        owned.push_back(std::make_unique<int>(i));
     ASSERT_EQ(owned.size(), 100u);
     owned.erase(owned.begin() + 10);
     EXPECT_EQ(*owned[10], 11);
@@ -160,7 +166,8 @@ TEST(HvlArray, GrowsMovesAndErases)
 
     HvlArray<HvlText> texts;
     texts.push_back("first");
-    for (int i = 0; i < 20; ++i) texts.push_back(texts[0]);  // a value of itself, across growth
+    for (int i = 0; i < 20; ++i)
+        texts.push_back(texts[0]);  // a value of itself, across growth
     EXPECT_EQ(texts[20], "first");
     HvlArray<HvlText> copy(texts);
     texts.clear();

@@ -16,7 +16,11 @@ public:
         sleeps.push_back(ms);
         time += ms;
     }
-    void beginFineTiming() override { ++fineDepth; ++fineBegins; }
+    void beginFineTiming() override
+    {
+        ++fineDepth;
+        ++fineBegins;
+    }
     void endFineTiming() override { --fineDepth; }
 
     uint32_t time = 5000;

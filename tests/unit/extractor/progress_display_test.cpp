@@ -1,13 +1,14 @@
 // The progress bar's colours, fill and image, and one frame drawn from the
 // reported progress.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
 #include "extractor/driver_state.h"
-#include "ui/dib_image.h"
 #include "extractor/wizard/progress_bar.h"
+#include "ui/dib_image.h"
 #include "ui/progress_colours.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The wizard's page sequence driven through its command handler on a real
 // (message-only) window: the legitimate path, page commands out of turn,
 // and the unpack counting as busy before its thread has run.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
@@ -10,12 +11,12 @@
 
 #include "extractor/driver_state.h"
 #include "extractor/message_box.h"
-#include "extractor/worker_thread.h"
 #include "extractor/wizard/key_check.h"
 #include "extractor/wizard/main_window.h"
 #include "extractor/wizard/wizard.h"
 #include "extractor/wizard/wizard_ids.h"
 #include "extractor/wizard/wizard_sequence.h"
+#include "extractor/worker_thread.h"
 
 namespace {
 

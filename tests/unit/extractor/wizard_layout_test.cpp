@@ -145,8 +145,8 @@ void expectScaled(const ControlBox& actual, const ControlBox& base, int dpi, con
 TEST(WizardLayout, EveryPageKeepsItsProportions)
 {
     const TextSize captions96[4] = {{40, 16}, {64, 16}, {32, 16}, {56, 8}};
-    const TextSize heading = {200, 16}, footer = {152, 16}, option = {64, 16}, keyOption = {56, 16},
-                   browse = {48, 16}, group = {88, 16};
+    const TextSize heading = {200, 16}, footer = {152, 16}, option = {64, 16}, keyOption = {56, 16}, browse = {48, 16},
+                   group = {88, 16};
     const int line = 16, digit = 16;
     const ButtonRow baseRow = layoutButtonRow(480, 240, captions96);
     const ProgressLayout baseBar = layoutProgress(480, 240, baseRow.buttonHeight);
@@ -174,17 +174,16 @@ TEST(WizardLayout, EveryPageKeepsItsProportions)
         // The frame stays one pixel outside the bar, whatever the DPI.
         expectBox(bar.frame, bar.left - 1, bar.top - 1, bar.right - bar.left + 1, bar.bottom - bar.top + 1);
 
-        const DecryptionLayout key =
-            layoutDecryption(w, heading.cy * d / 96, line * d / 96, scaledText(option, d), scaledText(keyOption, d),
-                             scaledText(browse, d), d);
+        const DecryptionLayout key = layoutDecryption(w, heading.cy * d / 96, line * d / 96, scaledText(option, d),
+                                                      scaledText(keyOption, d), scaledText(browse, d), d);
         expectScaled(key.passwordOption, baseKey.passwordOption, d, "password option");
         expectScaled(key.passwordField, baseKey.passwordField, d, "password field");
         expectScaled(key.keyFileOption, baseKey.keyFileOption, d, "key-file option");
         expectScaled(key.browse, baseKey.browse, d, "key-file Browse");
         expectScaled(key.keyFileField, baseKey.keyFileField, d, "key-file field");
 
-        const DestinationLayout dest = layoutDestination(w, heading.cy * d / 96, digit * d / 96, scaledText(group, d),
-                                                         scaledText(browse, d), d);
+        const DestinationLayout dest =
+            layoutDestination(w, heading.cy * d / 96, digit * d / 96, scaledText(group, d), scaledText(browse, d), d);
         expectScaled(dest.groupFrame, baseDest.groupFrame, d, "group frame");
         expectScaled(dest.groupCaption, baseDest.groupCaption, d, "group caption");
         expectScaled(dest.browse, baseDest.browse, d, "destination Browse");

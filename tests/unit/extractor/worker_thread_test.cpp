@@ -1,6 +1,7 @@
 // The thread objects' hand-off protocol with real threads.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
@@ -12,11 +13,15 @@ namespace {
 
 void waitUntil(const std::atomic<int>& value, int wanted)
 {
-    for (int i = 0; i < 10000 && value.load() < wanted; ++i) Sleep(1);
+    for (int i = 0; i < 10000 && value.load() < wanted; ++i)
+        Sleep(1);
 }
 
 std::atomic<int> calls{0};
-void countCall(uintptr_t step) { calls += static_cast<int>(step); }
+void countCall(uintptr_t step)
+{
+    calls += static_cast<int>(step);
+}
 
 TEST(HvlThread, StopOnANeverStartedObjectReturnsAtOnce)
 {
@@ -89,7 +94,8 @@ std::atomic<int> release{0};
 void blockingRun(uintptr_t)
 {
     ++runsBegun;
-    while (release.load() == 0) Sleep(1);
+    while (release.load() == 0)
+        Sleep(1);
     ++runsEnded;
 }
 
@@ -140,7 +146,8 @@ TEST(HvlOneShotThread, RunsOncePerResumeThenPausesItself)
 
 void spinForever(uintptr_t)
 {
-    for (;;) Sleep(1);
+    for (;;)
+        Sleep(1);
 }
 
 TEST(HvlThread, TerminateKillsARoutineInTheMiddle)
@@ -172,7 +179,8 @@ void holdTheLockOften(uintptr_t)
         ++lockPasses;
         // Mostly inside the lock, so that a blind kill would catch it there.
         volatile unsigned spin = 0;
-        for (int i = 0; i < 200000; ++i) spin = spin + 1;
+        for (int i = 0; i < 200000; ++i)
+            spin = spin + 1;
     }
 }
 

@@ -1,8 +1,8 @@
 // BlockEncoder: whatever it picks decodes to the input, is never larger than
 // a stored body, and is much smaller than stored where the data allows.
 #include "codec/block_decoder.h"
-#include "pack/block_encoder.h"
 #include "codec_test_inputs.h"
+#include "pack/block_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,7 @@ Bytes decodeBody(const ByteVector& body, size_t expectedSize)
     return out;
 }
 
-const EncoderLevel kLevels[] = {EncoderLevel::Store, EncoderLevel::Fast, EncoderLevel::Normal,
-                                EncoderLevel::Thorough};
+const EncoderLevel kLevels[] = {EncoderLevel::Store, EncoderLevel::Fast, EncoderLevel::Normal, EncoderLevel::Thorough};
 
 TEST(CodecBlockEncoder, EveryLevelRoundTripsAndNeverExceedsStored)
 {
@@ -135,7 +134,8 @@ TEST(CodecBlockEncoder, RecordsUseChannels)
     Bytes data;
     for (uint32_t i = 0; i < 20000; ++i) {
         const uint32_t value = 100000 + 17 * i;
-        for (int b = 0; b < 4; ++b) data.push_back(static_cast<uint8_t>(value >> (8 * b)));
+        for (int b = 0; b < 4; ++b)
+            data.push_back(static_cast<uint8_t>(value >> (8 * b)));
     }
     BlockEncoder encoder({EncoderLevel::Normal, true});
     const ByteVector body = encoder.encode(data.data(), data.size());

@@ -30,25 +30,25 @@ std::vector<Step> randomSteps(size_t count, uint32_t seed)
         const uint8_t* x = &r[i * 8];
         Step s;
         switch (x[0] % 8) {
-        case 0:
-            s.op = Op::Raw;
-            s.width = x[1] % 32;
-            s.value = (uint32_t{x[2]} << 24 | uint32_t{x[3]} << 16 | uint32_t{x[4]} << 8 | x[5]) &
-                      (s.width == 32 ? ~0u : (1u << s.width) - 1);
-            break;
-        case 1:
-            s.op = Op::Number;
-            s.value = (uint32_t{x[2]} << 24 | uint32_t{x[3]} << 16 | uint32_t{x[4]} << 8 | x[5]) >> (x[1] % 32);
-            break;
-        default: {
-            s.op = Op::Bit;
-            static const uint32_t extremes[] = {1, 2, 4095, 4094, 2048};
-            s.p0 = (x[1] < 96) ? extremes[x[2] % 5] : 1 + ((uint32_t{x[3]} << 8 | x[4]) % 4095);
-            // Mostly the likely outcome, as a model would see it.
-            const bool likely = x[5] < 230;
-            s.value = (s.p0 >= 2048) == likely ? 0 : 1;
-            break;
-        }
+            case 0:
+                s.op = Op::Raw;
+                s.width = x[1] % 32;
+                s.value = (uint32_t{x[2]} << 24 | uint32_t{x[3]} << 16 | uint32_t{x[4]} << 8 | x[5]) &
+                          (s.width == 32 ? ~0u : (1u << s.width) - 1);
+                break;
+            case 1:
+                s.op = Op::Number;
+                s.value = (uint32_t{x[2]} << 24 | uint32_t{x[3]} << 16 | uint32_t{x[4]} << 8 | x[5]) >> (x[1] % 32);
+                break;
+            default: {
+                s.op = Op::Bit;
+                static const uint32_t extremes[] = {1, 2, 4095, 4094, 2048};
+                s.p0 = (x[1] < 96) ? extremes[x[2] % 5] : 1 + ((uint32_t{x[3]} << 8 | x[4]) % 4095);
+                // Mostly the likely outcome, as a model would see it.
+                const bool likely = x[5] < 230;
+                s.value = (s.p0 >= 2048) == likely ? 0 : 1;
+                break;
+            }
         }
         steps.push_back(s);
     }
@@ -59,7 +59,8 @@ std::vector<uint8_t> encodeSteps(const std::vector<Step>& steps)
 {
     RangeEncoder encoder;
     Probability probs[32];
-    for (Probability& p : probs) p = 2048;
+    for (Probability& p : probs)
+        p = 2048;
     for (const Step& s : steps) {
         if (s.op == Op::Bit) encoder.encodeBit(s.p0, s.value);
         if (s.op == Op::Raw) encoder.encodeRawBits(s.value, s.width);
@@ -77,7 +78,8 @@ void expectDecodes(const std::vector<uint8_t>& stream, const std::vector<Step>& 
     decoder.attach(&input);
     decoder.start();
     Probability probs[32];
-    for (Probability& p : probs) p = 2048;
+    for (Probability& p : probs)
+        p = 2048;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
         uint32_t got = 0;
@@ -145,8 +147,10 @@ TEST(CodecRangeEncoder, LongRunsOfExtremeDecisionsCarry)
     // Always taking the 1 side of p0 = 1 keeps low near the top of the
     // interval: long runs of 0xFF that a later carry has to clear.
     std::vector<Step> steps;
-    for (int i = 0; i < 5000; ++i) steps.push_back({Op::Bit, (i % 50 == 49) ? 4095u : 1u, 1, 0});
-    for (int i = 0; i < 3000; ++i) steps.push_back({Op::Bit, 4095, (i % 7 == 0) ? 1u : 0u, 0});
+    for (int i = 0; i < 5000; ++i)
+        steps.push_back({Op::Bit, (i % 50 == 49) ? 4095u : 1u, 1, 0});
+    for (int i = 0; i < 3000; ++i)
+        steps.push_back({Op::Bit, 4095, (i % 7 == 0) ? 1u : 0u, 0});
     expectDecodes(encodeSteps(steps), steps);
 }
 
@@ -163,7 +167,8 @@ TEST(CodecRangeEncoder, NumberPrefixAdaptsLikeTheDecoder)
     // Same values many times: the prefix models must stay in step or the
     // raw bits that follow come out shifted.
     std::vector<Step> steps;
-    for (int i = 0; i < 2000; ++i) steps.push_back({Op::Number, 0, static_cast<uint32_t>((i * 13) % 70), 0});
+    for (int i = 0; i < 2000; ++i)
+        steps.push_back({Op::Number, 0, static_cast<uint32_t>((i * 13) % 70), 0});
     expectDecodes(encodeSteps(steps), steps);
 }
 

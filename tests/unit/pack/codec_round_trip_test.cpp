@@ -1,10 +1,10 @@
 // Whole bodies through BlockDecoder: every body type and option the encoder
 // can write must decode to its input.
 #include "codec/block_decoder.h"
+#include "codec_test_inputs.h"
 #include "pack/body_writer.h"
 #include "pack/channel_splitter.h"
 #include "pack/coded_body_encoder.h"
-#include "codec_test_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +137,8 @@ ByteVector channelsBody(const Bytes& data, uint32_t count, uint32_t delta, bool 
 TEST(CodecRoundTrip, ChannelBodiesEveryCountAndDelta)
 {
     const std::vector<NamedInput> inputs = {
-        {"records", fixedWidthRecords(500)}, {"text", englishLikeText(3001, 5)}, {"tiny", {1, 2, 3}},
-        {"empty", {}},                       {"runs", repeatedBytes(999, 7)},
+        {"records", fixedWidthRecords(500)}, {"text", englishLikeText(3001, 5)}, {"tiny", {1, 2, 3}}, {"empty", {}},
+        {"runs", repeatedBytes(999, 7)},
     };
     const CodingRecipe recipes[] = {makeRecipe(false, false, false), makeRecipe(true, false, true),
                                     makeRecipe(true, true, false, 0, 2)};
@@ -148,8 +148,7 @@ TEST(CodecRoundTrip, ChannelBodiesEveryCountAndDelta)
                 for (size_t r = 0; r < std::size(recipes); ++r) {
                     for (bool mixed : {false, true}) {
                         SCOPED_TRACE(input.name + " channels " + std::to_string(count) + " delta " +
-                                     std::to_string(delta) + " recipe " + std::to_string(r) +
-                                     (mixed ? " mixed" : ""));
+                                     std::to_string(delta) + " recipe " + std::to_string(r) + (mixed ? " mixed" : ""));
                         const ByteVector body = channelsBody(input.data, count, delta, mixed, recipes[r]);
                         EXPECT_EQ(decodeBody(body, input.data.size()), input.data);
                     }

@@ -3,11 +3,11 @@
 // model stream vs decodeModel.
 #include "codec/block_decoder.h"
 #include "codec/bwt_inverter.h"
+#include "codec_test_inputs.h"
 #include "core/memory_stream.h"
 #include "pack/bwt_encoder.h"
 #include "pack/lzp_encoder.h"
 #include "pack/model_encoder.h"
-#include "codec_test_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,10 @@
 
 namespace {
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 // Last column and primary row by sorting every rotation: slow, obviously
 // right, for small inputs.
@@ -24,7 +27,8 @@ BwtOutput naiveBwt(const Bytes& text)
 {
     const size_t n = text.size();
     std::vector<size_t> rows(n);
-    for (size_t i = 0; i < n; ++i) rows[i] = i;
+    for (size_t i = 0; i < n; ++i)
+        rows[i] = i;
     std::stable_sort(rows.begin(), rows.end(), [&](size_t a, size_t b) {
         for (size_t k = 0; k < n; ++k) {
             const uint8_t x = text[(a + k) % n], y = text[(b + k) % n];
@@ -44,19 +48,27 @@ Bytes invert(const BwtOutput& bwt)
 {
     Bytes out(bwt.lastColumn.size());
     BwtInverter inverter;
-    EXPECT_TRUE(inverter.invert(out.data(), bwt.lastColumn.data(), static_cast<uint32_t>(out.size()), bwt.primaryIndex));
+    EXPECT_TRUE(
+        inverter.invert(out.data(), bwt.lastColumn.data(), static_cast<uint32_t>(out.size()), bwt.primaryIndex));
     return out;
 }
 
 TEST(CodecBwtEncoder, InvertGivesTextBackIncludingRepeatedRotations)
 {
-    std::vector<Bytes> texts = {bytesOf("a"),          bytesOf("aaaa"),       bytesOf("abab"),
-                                bytesOf("abababab"),   bytesOf("banana"),     bytesOf("abcabcabx"),
-                                bytesOf("mississippi"), bytesOf("zyxzyxzyx"), Bytes{0, 0, 0, 1, 0, 0, 0, 1},
+    std::vector<Bytes> texts = {bytesOf("a"),
+                                bytesOf("aaaa"),
+                                bytesOf("abab"),
+                                bytesOf("abababab"),
+                                bytesOf("banana"),
+                                bytesOf("abcabcabx"),
+                                bytesOf("mississippi"),
+                                bytesOf("zyxzyxzyx"),
+                                Bytes{0, 0, 0, 1, 0, 0, 0, 1},
                                 Bytes{255, 0, 255, 0, 255}};
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         Bytes r = pseudoRandomBytes(1 + seed * 37, seed);
-        for (auto& b : r) b %= 3;  // small alphabet: many long common prefixes
+        for (auto& b : r)
+            b %= 3;  // small alphabet: many long common prefixes
         texts.push_back(r);
     }
     for (const NamedInput& input : smallInputs())
@@ -78,11 +90,12 @@ TEST(CodecBwtEncoder, ShortWrapAgreesWithRotationOrder)
 {
     // Sorting the text with only a few of its first bytes appended is exact
     // unless its last byte plus those bytes recur; then it must fall back.
-    std::vector<Bytes> texts = {bytesOf("abcabcabc"), bytesOf("aaaaaaab"), bytesOf("baaaaaaa"),
+    std::vector<Bytes> texts = {bytesOf("abcabcabc"),   bytesOf("aaaaaaab"),   bytesOf("baaaaaaa"),
                                 bytesOf("abracadabra"), bytesOf("xyzzyxyzzy"), bytesOf("ab")};
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         Bytes r = pseudoRandomBytes(2 + seed * 11, seed + 100);
-        for (auto& b : r) b %= 2 + seed % 3;
+        for (auto& b : r)
+            b %= 2 + seed % 3;
         texts.push_back(r);
     }
     for (const Bytes& text : texts) {
@@ -139,9 +152,11 @@ TEST(CodecLzpEncoder, ParsesDecodeBack)
 {
     Bytes twoPhrases;
     const Bytes phrase = englishLikeText(300, 4);
-    for (int i = 0; i < 6; ++i) twoPhrases.insert(twoPhrases.end(), phrase.begin(), phrase.end());
+    for (int i = 0; i < 6; ++i)
+        twoPhrases.insert(twoPhrases.end(), phrase.begin(), phrase.end());
     Bytes alternating;  // "ababab...": each match copies what it produces
-    for (int i = 0; i < 3000; ++i) alternating.push_back(i % 2 ? 'b' : 'a');
+    for (int i = 0; i < 3000; ++i)
+        alternating.push_back(i % 2 ? 'b' : 'a');
     Bytes twoBlocks;  // two repeated blocks: the second copy is one long match
     const Bytes first = pseudoRandomBytes(200, 5), second = pseudoRandomBytes(200, 6);
     for (int i = 0; i < 4; ++i) {

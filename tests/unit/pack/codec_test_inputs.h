@@ -41,18 +41,23 @@ inline Bytes fixedWidthRecords(size_t count)
         const uint32_t wobble = static_cast<uint32_t>(50000 + (noise[i] % 8));
         const uint32_t tag = static_cast<uint32_t>(i % 4);
         for (uint32_t word : {counter, wobble, tag})
-            for (int b = 0; b < 4; ++b) out.push_back(static_cast<uint8_t>(word >> (8 * b)));
+            for (int b = 0; b < 4; ++b)
+                out.push_back(static_cast<uint8_t>(word >> (8 * b)));
     }
     return out;
 }
 
-inline Bytes repeatedBytes(size_t count, uint8_t value) { return Bytes(count, value); }
+inline Bytes repeatedBytes(size_t count, uint8_t value)
+{
+    return Bytes(count, value);
+}
 
 inline Bytes allByteValues()
 {
     Bytes out;
     for (int round = 0; round < 3; ++round)
-        for (int v = 0; v < 256; ++v) out.push_back(static_cast<uint8_t>(round == 1 ? 255 - v : v));
+        for (int v = 0; v < 256; ++v)
+            out.push_back(static_cast<uint8_t>(round == 1 ? 255 - v : v));
     return out;
 }
 
@@ -61,7 +66,8 @@ inline Bytes mixedMegabyte()
 {
     Bytes out = englishLikeText(300000, 3);
     Bytes runs;
-    for (int i = 0; i < 2000; ++i) runs.insert(runs.end(), 1 + i % 97, static_cast<uint8_t>(i * 7));
+    for (int i = 0; i < 2000; ++i)
+        runs.insert(runs.end(), 1 + i % 97, static_cast<uint8_t>(i * 7));
     out.insert(out.end(), runs.begin(), runs.end());
     Bytes records = fixedWidthRecords(20000);
     out.insert(out.end(), records.begin(), records.end());
@@ -80,18 +86,22 @@ inline std::vector<NamedInput> smallInputs()
         {"two_bytes", {0xFF, 0x00}},
         {"two_equal", {0x00, 0x00}},
         {"long_run", repeatedBytes(5000, 0x00)},
-        {"runs", [] {
+        {"runs",
+         [] {
              Bytes b;
-             for (int i = 0; i < 300; ++i) b.insert(b.end(), 1 + (i * 37) % 50, static_cast<uint8_t>(i % 3 == 0 ? 0 : i));
+             for (int i = 0; i < 300; ++i)
+                 b.insert(b.end(), 1 + (i * 37) % 50, static_cast<uint8_t>(i % 3 == 0 ? 0 : i));
              return b;
          }()},
         {"all_values", allByteValues()},
         {"random", pseudoRandomBytes(3000, 1)},
         {"text", englishLikeText(8000, 2)},
         {"records", fixedWidthRecords(700)},
-        {"periodic", [] {
+        {"periodic",
+         [] {
              Bytes b;
-             for (int i = 0; i < 999; ++i) b.push_back(static_cast<uint8_t>("abc"[i % 3]));
+             for (int i = 0; i < 999; ++i)
+                 b.push_back(static_cast<uint8_t>("abc"[i % 3]));
              return b;
          }()},
     };

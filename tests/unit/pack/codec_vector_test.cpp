@@ -19,12 +19,11 @@ struct Sample {
 };
 
 const Sample kSamples[] = {
-    {"coded-empty-run", true},   {"coded-empty-lzp-bwt", true}, {"model-run-text", true},
-    {"model-plain-text", true},  {"model-run-runs", true},      {"model-plain-noise", true},
-    {"model-run-ff", true},      {"rates-b", true},             {"bwt-run-text", true},
-    {"bwt-plain-text", true},    {"bwt-run-records", true},     {"bwt-one-byte", true},
-    {"rates-a", true},           {"lzp-only-repeats", true},    {"lzp-bwt-repeats", true},
-    {"lzp-exp2-runs", true},     {"lzp-exp4-rate2", true},      {"large-bwt-lzp", true},
+    {"coded-empty-run", true}, {"coded-empty-lzp-bwt", true}, {"model-run-text", true},  {"model-plain-text", true},
+    {"model-run-runs", true},  {"model-plain-noise", true},   {"model-run-ff", true},    {"rates-b", true},
+    {"bwt-run-text", true},    {"bwt-plain-text", true},      {"bwt-run-records", true}, {"bwt-one-byte", true},
+    {"rates-a", true},         {"lzp-only-repeats", true},    {"lzp-bwt-repeats", true}, {"lzp-exp2-runs", true},
+    {"lzp-exp4-rate2", true},  {"large-bwt-lzp", true},
 };
 
 TEST(CodecEncoderSamples, ReencodingEachSample)

@@ -42,7 +42,8 @@ TEST(LongPathForm, BuildsTheFormFromANormalisedPath)
         {"rooted without drive", "\\dir\\file", "\\dir\\file"},
         {"empty", "", ""},
     };
-    for (const LongPathCase& c : cases) EXPECT_EQ(longPathForm(c.path), c.expected) << c.what;
+    for (const LongPathCase& c : cases)
+        EXPECT_EQ(longPathForm(c.path), c.expected) << c.what;
 }
 
 TEST(LongPathForm, KeepsNonAsciiNamesByteForByte)

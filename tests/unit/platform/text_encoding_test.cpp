@@ -12,14 +12,16 @@ namespace {
 WideString units(std::initializer_list<unsigned> list)
 {
     WideString w;
-    for (unsigned u : list) w.push_back(static_cast<WideUnit>(u));
+    for (unsigned u : list)
+        w.push_back(static_cast<WideUnit>(u));
     return w;
 }
 
 std::string bytes(std::initializer_list<unsigned> list)
 {
     std::string s;
-    for (unsigned b : list) s.push_back(static_cast<char>(b));
+    for (unsigned b : list)
+        s.push_back(static_cast<char>(b));
     return s;
 }
 
@@ -44,7 +46,8 @@ TEST(Utf8ToWide, DecodesWellFormedSequences)
         {"smallest four", bytes({0xF0, 0x90, 0x80, 0x80}), units({0xD800, 0xDC00})},
         {"largest", bytes({0xF4, 0x8F, 0xBF, 0xBF}), units({0xDBFF, 0xDFFF})},
     };
-    for (const Utf8Case& c : cases) EXPECT_EQ(utf8ToWide(c.utf8), c.wide) << c.what;
+    for (const Utf8Case& c : cases)
+        EXPECT_EQ(utf8ToWide(c.utf8), c.wide) << c.what;
 }
 
 // Malformed input: utf8ToWide gives nothing at all (a path must not turn into
@@ -85,7 +88,8 @@ TEST(Utf8ToWide, AnythingAcceptedIsTheCanonicalEncoding)
 {
     std::vector<std::string> inputs;
     for (unsigned a = 1; a < 0x100; ++a)
-        for (unsigned b = 1; b < 0x100; ++b) inputs.push_back(bytes({a, b}));
+        for (unsigned b = 1; b < 0x100; ++b)
+            inputs.push_back(bytes({a, b}));
     for (unsigned lead = 0xE0; lead < 0x100; ++lead)
         for (unsigned second = 1; second < 0x100; ++second) {
             inputs.push_back(bytes({lead, second, 0x80}));
@@ -170,7 +174,8 @@ TEST(WideToUtf8, EncodesPairsAndLoneLowSurrogates)
         {"last pair", bytes({0xF4, 0x8F, 0xBF, 0xBF}), units({0xDBFF, 0xDFFF})},
         {"lone low", bytes({0xED, 0xB0, 0x80}), units({0xDC00})},
     };
-    for (const Utf8Case& c : cases) EXPECT_EQ(wideToUtf8(c.wide), c.utf8) << c.what;
+    for (const Utf8Case& c : cases)
+        EXPECT_EQ(wideToUtf8(c.wide), c.utf8) << c.what;
 }
 
 TEST(TextRoundTrip, ALoneLowSurrogateDoesNotComeBack)

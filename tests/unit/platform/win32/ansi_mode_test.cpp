@@ -1,8 +1,9 @@
 // In ANSI mode no wide entry is ever called, although the table is loaded.
 // Runs when the suite is started as a 9x-family program (under wine: the
 // per-program Windows version "win98"); skipped on NT-family systems.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,8 @@ protected:
         if (isWideMode()) GTEST_SKIP() << "ANSI mode only";
         saved = wideApi;
         ASSERT_EQ(wideApi.loaded, 1);
-#define KVX_TRAP(name) wideApi.name = reinterpret_cast<decltype(wideApi.name)>(reinterpret_cast<void*>(wideEntryCalled));
+#define KVX_TRAP(name) \
+    wideApi.name = reinterpret_cast<decltype(wideApi.name)>(reinterpret_cast<void*>(wideEntryCalled));
         KVX_FOR_EACH_WIDE_ENTRY(KVX_TRAP)
 #undef KVX_TRAP
     }
@@ -64,7 +66,8 @@ TEST_F(AnsiModeTest, FileHelpersUseTheAnsiFunctions)
     // over the old one, removal.
     std::string fresh = joinPath(temp.path(), "fresh.txt");
     ASSERT_TRUE(stream.open(fresh, HvlFileStream::kWriteCreateNew));
-    EXPECT_TRUE(stream.setWriteTimeAndAttributes(133500000000000000ULL, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(
+        stream.setWriteTimeAndAttributes(133500000000000000ULL, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
     stream.close();
     EXPECT_EQ(pathAttributes(fresh) & (kAttributeLink | kAttributeDirectory), 0u);
     EXPECT_TRUE(setAttributes(file, FILE_ATTRIBUTE_HIDDEN));
@@ -99,9 +102,9 @@ TEST_F(AnsiModeTest, RegistryUsesTheAnsiFunctions)
 
 TEST_F(AnsiModeTest, WindowTextUsesTheAnsiFunctions)
 {
-    HWND control = createWindowText(0, "STATIC", "caf\xC3\xA9", WS_CHILD, 0, 0, 10, 10, HWND_MESSAGE,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), GetModuleHandleA(nullptr),
-                                    nullptr);
+    HWND control =
+        createWindowText(0, "STATIC", "caf\xC3\xA9", WS_CHILD, 0, 0, 10, 10, HWND_MESSAGE,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(control, nullptr);
     HWND root = GetAncestor(control, GA_PARENT);
     EXPECT_EQ(getItemText(root, 7), "caf\xC3\xA9");
@@ -119,8 +122,12 @@ TEST_F(AnsiModeTest, WindowTextUsesTheAnsiFunctions)
 // would turn fullwidth ．．＼ into a real "..\".
 TEST_F(AnsiModeTest, NamesMustSurviveTheCodePage)
 {
-    const char* fullwidth[] = {"\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBC" "escaped.txt",
-                               "\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\x8F" "escaped.txt", "a\xEF\xBC\x8Etxt"};
+    const char* fullwidth[] = {
+        "\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBC"
+        "escaped.txt",
+        "\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\x8F"
+        "escaped.txt",
+        "a\xEF\xBC\x8Etxt"};
     for (const char* name : fullwidth) {
         EXPECT_FALSE(reachesSystemUnchanged(name)) << name;
         EXPECT_FALSE(isSafeEntryName(name)) << name;

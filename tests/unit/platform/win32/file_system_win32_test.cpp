@@ -1,6 +1,7 @@
 // File-system helpers on the real Win32 backend.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -211,7 +212,8 @@ TEST(StreamDeleteMark, GoesWithTheLastHandleUnlessCleared)
         ASSERT_TRUE(s.open(file, HvlFileStream::kWriteCreateNew));
         EXPECT_EQ(s.write("kvx", 3), 3u);
         ASSERT_TRUE(s.setDeleteWhenClosed(true));
-        EXPECT_TRUE(s.setWriteTimeAndAttributes(133500000000000000ULL, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+        EXPECT_TRUE(
+            s.setWriteTimeAndAttributes(133500000000000000ULL, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
         if (cleared) {
             EXPECT_TRUE(s.setDeleteWhenClosed(false));
         }
@@ -284,7 +286,8 @@ TEST(AnsiFallback, HelpersWorkWithoutTheirWideEntries)
     uint32_t attributes = getAttributes(file);
     std::string program = moduleFileName();
     uint32_t plain = pathAttributes(file);
-    bool replaced = makeFile(moved) && setAttributes(moved, FILE_ATTRIBUTE_HIDDEN) && replaceFile(file, moved, pathAttributes(moved));
+    bool replaced = makeFile(moved) && setAttributes(moved, FILE_ATTRIBUTE_HIDDEN) &&
+                    replaceFile(file, moved, pathAttributes(moved));
     bool removed = removeFile(moved);
     wideApi = saved;
     EXPECT_TRUE(made);

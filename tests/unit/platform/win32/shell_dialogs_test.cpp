@@ -1,7 +1,8 @@
 // The two dialogs give the empty text when cancelled (or when they cannot
 // be shown at all, as on a system without a display).
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -30,7 +31,10 @@ BOOL CALLBACK closeDialog(HWND window, LPARAM)
     return TRUE;
 }
 
-void CALLBACK closeTimer(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), closeDialog, 0); }
+void CALLBACK closeTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    EnumThreadWindows(GetCurrentThreadId(), closeDialog, 0);
+}
 
 class DialogTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // Libraries come from the system folder only, never from beside the program.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -34,8 +35,8 @@ std::string folderOfModule(HMODULE module)
 
 TEST(SystemLibrary, TheWideTablesLibrariesAreTheSystemFoldersOwn)
 {
-    for (HMODULE library : {wideApi.user32, wideApi.gdi32, wideApi.kernel32, wideApi.shell32, wideApi.comdlg32,
-                            wideApi.advapi32}) {
+    for (HMODULE library :
+         {wideApi.user32, wideApi.gdi32, wideApi.kernel32, wideApi.shell32, wideApi.comdlg32, wideApi.advapi32}) {
         ASSERT_NE(library, nullptr);
         EXPECT_EQ(folderOfModule(library), systemFolder());
     }

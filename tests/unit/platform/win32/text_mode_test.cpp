@@ -1,7 +1,8 @@
 // The text mode decision and the code-page conversions (run under Windows or
 // wine, where the system is of the NT family).
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/text_encoding.h"
 #include "platform/win32/text_mode.h"
@@ -17,7 +18,10 @@ uint32_t countingPlatformId()
     ++platformQueries;
     return reportedPlatform;
 }
-void countWideDecision() { ++wideDecisions; }
+void countWideDecision()
+{
+    ++wideDecisions;
+}
 
 struct ProbeCase {
     uint32_t platformId;
@@ -32,7 +36,8 @@ TEST(TextMode, DecidedOnceFromThePlatformId)
         wideDecisions = 0;
         reportedPlatform = c.platformId;
         TextModeProbe probe(countingPlatformId, countWideDecision);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(probe.isWide(), c.wide) << c.platformId;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(probe.isWide(), c.wide) << c.platformId;
         reportedPlatform = c.wide ? 0 : 2;  // a later answer would flip it
         EXPECT_EQ(probe.isWide(), c.wide);
         EXPECT_EQ(platformQueries, 1);
@@ -100,8 +105,13 @@ TEST(AnsiText, PathsRefuseWhatDisplayReplaces)
 
 TEST(WideText, DisplayReplacesWhatPathsRefuse)
 {
-    EXPECT_EQ(utf8ToWide("a\xC0\xAE" "b"), L"");
-    EXPECT_EQ(utf8ToWideForDisplay("a\xC0\xAE" "b"), L"a\xFFFD\xFFFD" L"b");
+    EXPECT_EQ(utf8ToWide("a\xC0\xAE"
+                         "b"),
+              L"");
+    EXPECT_EQ(utf8ToWideForDisplay("a\xC0\xAE"
+                                   "b"),
+              L"a\xFFFD\xFFFD"
+              L"b");
     EXPECT_EQ(utf8ToWideForDisplay(std::string("ok\0\xC0", 4)), L"ok");
 }
 

@@ -1,6 +1,7 @@
 // The window text wrappers against real controls.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -38,8 +39,8 @@ protected:
 TEST_F(ItemTextTest, CreateWindowTextSetsTheWideTitle)
 {
     KVX_WIDE_MODE_ONLY();
-    HWND titled = createWindowText(0, "STATIC", "caf\xC3\xA9 \xE3\x81\x82", WS_CHILD, 0, 0, 10, 10,
-                                   HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND titled = createWindowText(0, "STATIC", "caf\xC3\xA9 \xE3\x81\x82", WS_CHILD, 0, 0, 10, 10, HWND_MESSAGE,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(titled, nullptr);
     WCHAR title[16] = {};
     GetWindowTextW(titled, title, 16);
@@ -52,7 +53,9 @@ TEST_F(ItemTextTest, CreateWindowTextSetsTheWideTitle)
 TEST_F(ItemTextTest, MalformedTextIsShownWithReplacements)
 {
     KVX_WIDE_MODE_ONLY();
-    setItemText(parent, kEditId, "name: \xC0\xAE\xC0\xAE" "x");
+    setItemText(parent, kEditId,
+                "name: \xC0\xAE\xC0\xAE"
+                "x");
     WCHAR shown[16] = {};
     GetWindowTextW(edit, shown, 16);
     EXPECT_EQ(std::wstring(shown), std::wstring(L"name: \uFFFD\uFFFD\uFFFD\uFFFDx"));
@@ -73,7 +76,8 @@ TEST_F(ItemTextTest, TextRoundTripsThroughTheControl)
 std::string longFolder(size_t minimumBytes, const std::string& piece)
 {
     std::string path = "C:\\";
-    while (path.size() < minimumBytes) path += piece + "\\";
+    while (path.size() < minimumBytes)
+        path += piece + "\\";
     return path;
 }
 
@@ -119,7 +123,8 @@ TEST_F(ItemTextTest, WithoutTheWideEntriesTheAnsiFunctionsServe)
     }
     wideApi.GetDlgItemTextW = savedGet;
     wideApi.SetDlgItemTextW = savedSet;
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(read[i], texts[i]) << i;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(read[i], texts[i]) << i;
 }
 
 class MeasureTextTest : public ::testing::Test {
@@ -153,7 +158,11 @@ TEST_F(MeasureTextTest, CountsUtf16UnitsSoPairsCountTwice)
     const Case cases[] = {
         {"Next >", L"Next >", 6},
         {"\xC3\xA9t\xC3\xA9", L"\u00e9t\u00e9", 3},
-        {"a\xF0\x9F\x98\x80" "b", L"a\xD83D\xDE00" L"b", 4},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         L"a\xD83D\xDE00"
+         L"b",
+         4},
         {"\xF0\x90\x80\x80\xF0\x90\x80\x80", L"\xD800\xDC00\xD800\xDC00", 4},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,10 @@
 
 namespace {
 
-const void* entryAddress(const void* p) { return p; }
+const void* entryAddress(const void* p)
+{
+    return p;
+}
 
 struct NamedEntry {
     const char* name;
@@ -34,7 +37,8 @@ TEST(WideApi, LoadedBeforeMainWithEveryEntryResolved)
     EXPECT_NE(wideApi.advapi32, nullptr);
     std::vector<NamedEntry> entries = allEntries();
     ASSERT_EQ(entries.size(), static_cast<size_t>(kWideApiEntryCount));
-    for (const NamedEntry& e : entries) EXPECT_NE(e.address, nullptr) << e.name;
+    for (const NamedEntry& e : entries)
+        EXPECT_NE(e.address, nullptr) << e.name;
 }
 
 TEST(WideApi, EntriesAreTheSystemsOwnFunctions)
