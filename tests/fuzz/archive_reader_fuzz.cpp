@@ -13,7 +13,7 @@
 
 namespace {
 
-int ignoreMessage(uint32_t, const std::string&, HvlKVXAFile*)
+int ignoreMessage(uint32_t, const HvlText&, HvlKVXAFile*)
 {
     return 0;
 }
