@@ -85,53 +85,53 @@ uint64_t unsignedArgument(Length length, va_list& args)
 }
 
 // Reads one conversion after its '%'; returns where the format goes on.
-const char* putConversion(Sink& out, const char* spec, va_list& args)
+const char* putConversion(Sink& out, const char* cursor, va_list& args)
 {
-    const char* start = spec;
+    const char* start = cursor;
     Field field;
-    for (;; ++spec) {
-        if (*spec == '-')
+    for (;; ++cursor) {
+        if (*cursor == '-')
             field.leftAligned = true;
-        else if (*spec == '0')
+        else if (*cursor == '0')
             field.zeroPadded = true;
         else
             break;
     }
-    for (; *spec >= '0' && *spec <= '9'; ++spec)
-        field.width = field.width * 10 + static_cast<size_t>(*spec - '0');
+    for (; *cursor >= '0' && *cursor <= '9'; ++cursor)
+        field.width = field.width * 10 + static_cast<size_t>(*cursor - '0');
     Length length = Length::kInt;
-    if (*spec == 'z') {
+    if (*cursor == 'z') {
         length = Length::kSize;
-        ++spec;
-    } else if (spec[0] == 'l' && spec[1] == 'l') {
+        ++cursor;
+    } else if (cursor[0] == 'l' && cursor[1] == 'l') {
         length = Length::kLongLong;
-        spec += 2;
-    } else if (*spec == 'l') {
+        cursor += 2;
+    } else if (*cursor == 'l') {
         length = Length::kLong;
-        ++spec;
+        ++cursor;
     }
-    switch (*spec) {
+    switch (*cursor) {
         case 'd':
         case 'i': {
             const int64_t value = signedArgument(length, args);
             const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
             putNumber(out, field, magnitude, value < 0, 10, false);
-            return spec + 1;
+            return cursor + 1;
         }
         case 'u':
             putNumber(out, field, unsignedArgument(length, args), false, 10, false);
-            return spec + 1;
+            return cursor + 1;
         case 'x':
             putNumber(out, field, unsignedArgument(length, args), false, 16, false);
-            return spec + 1;
+            return cursor + 1;
         case 'X':
             putNumber(out, field, unsignedArgument(length, args), false, 16, true);
-            return spec + 1;
+            return cursor + 1;
         case 'c': {
             const char c = static_cast<char>(va_arg(args, int));
             field.zeroPadded = false;
             putPadded(out, field, &c, 1, false);
-            return spec + 1;
+            return cursor + 1;
         }
         case 's': {
             const char* text = va_arg(args, const char*);
@@ -141,11 +141,11 @@ const char* putConversion(Sink& out, const char* spec, va_list& args)
                 ++n;
             field.zeroPadded = false;
             putPadded(out, field, text, n, false);
-            return spec + 1;
+            return cursor + 1;
         }
         case '%':
             out.put('%');
-            return spec + 1;
+            return cursor + 1;
         default:
             break;
     }
