@@ -257,6 +257,19 @@ bool HvlBasicText<Unit>::equals(const Unit* other, size_t n) const
     return n == count && std::memcmp(data(), other, n * sizeof(Unit)) == 0;
 }
 
+// Comparing with or searching for a terminated text needs no copy of it.
+template <class Unit>
+bool HvlBasicText<Unit>::equals(const Unit* terminated) const
+{
+    return equals(terminated, lengthOf(terminated));
+}
+
+template <class Unit>
+size_t HvlBasicText<Unit>::find(const Unit* what, size_t from) const
+{
+    return find(what, from, lengthOf(what));
+}
+
 template class HvlBasicText<char>;
 template class HvlBasicText<wchar_t>;
 template class HvlBasicText<char16_t>;

@@ -88,7 +88,7 @@ public:
     size_t find(Unit unit, size_t from = 0) const;
     size_t find(const Unit* what, size_t from, size_t n) const;
     size_t find(const HvlBasicText& what, size_t from = 0) const { return find(what.data(), from, what.count); }
-    size_t find(const Unit* what, size_t from = 0) const { return find(HvlBasicText(what), from); }
+    size_t find(const Unit* what, size_t from = 0) const;
     size_t rfind(Unit unit, size_t from = npos) const;
     size_t find_first_of(const Unit* set, size_t from = 0) const { return findFrom(set, from, true); }
     size_t find_first_not_of(const Unit* set, size_t from = 0) const { return findFrom(set, from, false); }
@@ -101,7 +101,7 @@ public:
     bool ends_with(const HvlBasicText& suffix) const;
 
     friend bool operator==(const HvlBasicText& a, const HvlBasicText& b) { return a.equals(b.data(), b.count); }
-    friend bool operator==(const HvlBasicText& a, const Unit* b) { return a == HvlBasicText(b); }
+    friend bool operator==(const HvlBasicText& a, const Unit* b) { return a.equals(b); }
     friend bool operator!=(const HvlBasicText& a, const HvlBasicText& b) { return !(a == b); }
     friend bool operator!=(const HvlBasicText& a, const Unit* b) { return !(a == b); }
     friend bool operator<(const HvlBasicText& a, const HvlBasicText& b) { return a.compare(b) < 0; }
@@ -113,6 +113,7 @@ public:
 
 private:
     bool equals(const Unit* other, size_t n) const;
+    bool equals(const Unit* terminated) const;
     // The first position at or after `from` whose unit is (or is not) in `set`.
     size_t findFrom(const Unit* set, size_t from, bool inSet) const;
     // The last position at or before `from` whose unit is (or is not) in `set`.

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
-
-constexpr uint32_t kAttributeDirectory = 0x10;
+#include "platform/file_system.h"
 
 struct CatalogueRecord {
     uint32_t crc = 0;

@@ -6,14 +6,11 @@
 #include <filesystem>
 
 #include "pack/pack_error.h"
+#include "platform/file_system.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint32_t kReadOnly = 0x01;
-constexpr uint32_t kDirectory = 0x10;
-constexpr uint32_t kArchive = 0x20;
 
 // A folder on the way down from the packed folder, to tell a link loop.
 struct FolderIdentity {
@@ -82,14 +79,14 @@ private:
         e.lastWriteTime = fileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
         if (S_ISDIR(st.st_mode)) {
             e.folder = true;
-            e.attributes = kDirectory;
+            e.attributes = kAttributeDirectory;
         } else if (S_ISREG(st.st_mode)) {
-            e.attributes = kArchive;
+            e.attributes = kAttributeArchive;
             e.size = static_cast<uint64_t>(st.st_size);
         } else {
             throw PackError(path.string() + ": not a regular file or folder");
         }
-        if (!(st.st_mode & S_IWUSR)) e.attributes |= kReadOnly;
+        if (!(st.st_mode & S_IWUSR)) e.attributes |= kAttributeReadOnly;
         return e;
     }
 
