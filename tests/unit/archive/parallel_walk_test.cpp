@@ -175,7 +175,7 @@ TEST(BlockPipelinePlan, StaysWithinTheBudget)
         {3, 128 * mib, 2, 4},                        // a 32-bit process: capped,
         {64, 128 * mib, 2, 4},                       // whatever the processor count
         {3, 1024 * mib, 3, 5}, {2, 64 * mib, 0, 1},  // not even two workers fit
-        {2, 120 * mib, 2, 3},                        // fewer slots before fewer workers
+        {2, 100 * mib, 2, 3},                        // fewer slots before fewer workers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.threads);

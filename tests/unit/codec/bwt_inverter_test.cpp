@@ -32,6 +32,25 @@ Bytes forwardBwt(const Bytes& text, uint32_t& primary)
     return last;
 }
 
+// The inverse by its definition: one walk from the primary row along rows
+// linked by a stable sort of last-column positions by byte value.
+Bytes walkFromPrimary(const Bytes& last, uint32_t primary)
+{
+    std::vector<std::vector<uint32_t>> byValue(256);
+    for (uint32_t i = 0; i < last.size(); ++i)
+        byValue[last[i]].push_back(i);
+    std::vector<uint32_t> order;
+    for (const auto& positions : byValue)
+        order.insert(order.end(), positions.begin(), positions.end());
+    Bytes text(last.size());
+    uint32_t row = primary;
+    for (uint8_t& byte : text) {
+        row = order[row];
+        byte = last[row];
+    }
+    return text;
+}
+
 }  // namespace
 
 TEST(BwtInverter, SmallWord)
@@ -66,6 +85,35 @@ TEST(BwtInverter, UndoesTheForwardTransform)
             ASSERT_TRUE(inverter.invert(out.data(), last.data(), static_cast<uint32_t>(last.size()), primary));
             EXPECT_EQ(out, sample) << sample.size();
         }
+    }
+}
+
+// Long inputs are cut into segments walked side by side, and from 2^23
+// bytes on a row's link no longer holds its byte. Random last columns are
+// mostly not the transform of any text: their rows form several cycles, and
+// the answer must still be the primary row's cycle repeated, as one walk
+// gives it; a single byte value is the extreme, every row its own cycle.
+TEST(BwtInverter, AgreesWithOneWalkOnAnyLastColumn)
+{
+    struct Case {
+        uint32_t length;
+        uint8_t alphabet;  // 0: all 256 values
+        uint32_t primary;
+    };
+    const Case cases[] = {
+        {16384 * 2 + 1, 0, 0},         {16384 * 2 + 1, 2, 16384}, {1u << 17, 1, 99},
+        {1u << 17, 3, (1u << 17) - 1}, {1u << 20, 0, 12345},      {(1u << 23) - 1, 0, 7},
+        {(1u << 23) + 5, 4, 1u << 22},
+    };
+    BwtInverter inverter;
+    for (const Case& c : cases) {
+        Bytes last = pseudoRandomBytes(c.length, c.length ^ c.primary);
+        if (c.alphabet != 0)
+            for (uint8_t& byte : last)
+                byte = static_cast<uint8_t>('a' + byte % c.alphabet);
+        Bytes out(c.length);
+        ASSERT_TRUE(inverter.invert(out.data(), last.data(), c.length, c.primary));
+        EXPECT_TRUE(out == walkFromPrimary(last, c.primary)) << c.length << " " << int{c.alphabet};
     }
 }
 

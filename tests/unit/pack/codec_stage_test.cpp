@@ -73,6 +73,21 @@ TEST(CodecBwtEncoder, InvertGivesTextBackIncludingRepeatedRotations)
     }
     for (const NamedInput& input : smallInputs())
         if (!input.data.empty()) texts.push_back(input.data);
+    // Long enough for the inverse to walk many segments side by side: a
+    // small alphabet, a short period, and a period longer than a segment.
+    Bytes small = pseudoRandomBytes(200000, 7);
+    for (auto& b : small)
+        b %= 3;
+    texts.push_back(small);
+    Bytes shortPeriod;
+    for (int i = 0; i < 50000; ++i)
+        shortPeriod.insert(shortPeriod.end(), {'a', 'b', 'c'});
+    texts.push_back(shortPeriod);
+    const Bytes longPeriod = pseudoRandomBytes(40000, 8);
+    Bytes repeated;
+    for (int i = 0; i < 3; ++i)
+        repeated.insert(repeated.end(), longPeriod.begin(), longPeriod.end());
+    texts.push_back(repeated);
 
     for (const Bytes& text : texts) {
         SCOPED_TRACE(std::string(text.begin(), text.begin() + std::min<size_t>(text.size(), 20)));
