@@ -10,12 +10,14 @@ constexpr uint32_t kStartMark = 0x80000000u;
 // Below this length a link is row << 8 | byte and stays under the mark;
 // longer texts are walked once, the plain way.
 constexpr uint32_t kPackedLengthLimit = 1u << 23;
-// Walks in flight: on the machines measured, gains stopped at 12 to 16.
-constexpr uint32_t kWalks = 16;
+// Walks in flight. Each step asks for its walk's next link ahead of time,
+// so a step waits on nothing while the other walks take theirs; measured,
+// gains stopped at about 32.
+constexpr uint32_t kWalks = 32;
 // Enough segments that the last few walks, left alone, are short.
-constexpr uint32_t kMaxSegments = 256;
-constexpr uint32_t kRowsPerSegment = 16384;
-constexpr uint32_t kPieceSize = 4096;
+constexpr uint32_t kMaxSegments = 1024;
+constexpr uint32_t kRowsPerSegment = 4096;
+constexpr uint32_t kPieceSize = 1024;
 constexpr uint32_t kNoPiece = 0xFFFFFFFFu;
 
 uint32_t segmentCountFor(uint32_t length)
@@ -133,6 +135,7 @@ public:
                     if (walk.out == walk.pieceEnd) nextPiece(walk);
                     *walk.out++ = static_cast<uint8_t>(link);
                     walk.row = link >> 8;
+                    __builtin_prefetch(links + walk.row);
                 }
                 ++k;
             }
@@ -168,6 +171,7 @@ private:
         segment.length = 0;
         *walk.out++ = static_cast<uint8_t>(segment.link);
         walk.row = segment.link >> 8;
+        __builtin_prefetch(links + walk.row);
         return true;
     }
 
