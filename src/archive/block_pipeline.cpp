@@ -11,20 +11,20 @@
 // Decoding memory, counted for the worst block:
 // - a slot holds the stored image and the decoded block, two buffers of
 //   kBlockBufferSize: 8.4 MB;
-// - a decoder holds, kept from block to block, a channel buffer, the model
-//   output and the inverted text, each up to a block long, the inverse
-//   BWT's 4-byte row links and its pieces of text, a block and 1 MiB more,
-//   and its model and LZP tables (under 1 MiB): 8 blocks and 2 MiB, 35.7 MB.
+// - a decoder holds, kept from block to block, a channel buffer and the
+//   model output (1 MiB more, where the inverse BWT keeps its pieces of
+//   text), the inverse BWT's 4-byte row links, and its model and LZP tables
+//   (under 1 MiB): 6 blocks and 2 MiB, 27.3 MB.
 // Decoding on the consumer's thread needs one slot and one decoder
-// (44.1 MB). With w workers and s slots it is 8.4 s + 35.7 w MB; within
-// 128 MiB (134.2 MB) that allows 2 workers with 4 slots (104.9 MB), which a
+// (35.7 MB). With w workers and s slots it is 8.4 s + 27.3 w MB; within
+// 128 MiB (134.2 MB) that allows 3 workers with 5 slots (123.8 MB), which a
 // 32-bit process keeps whatever the processor count. Two slots beyond the
 // workers let the consumer hand out one block and read the next while every
 // worker is busy.
 namespace {
 
 constexpr uint64_t kSlotBytes = 2 * uint64_t{BlockPipeline::kBlockBufferSize};
-constexpr uint64_t kDecoderBytes = 8 * uint64_t{BlockPipeline::kBlockBufferSize} + (uint64_t{2} << 20);
+constexpr uint64_t kDecoderBytes = 6 * uint64_t{BlockPipeline::kBlockBufferSize} + (uint64_t{2} << 20);
 
 uint64_t planBytes(uint32_t workers, uint32_t slots)
 {

@@ -135,20 +135,24 @@ bool BlockDecoder::runCodedStages(uint8_t* output, const uint8_t* body, const Co
     // decode() then names the stop as the reason.
     if (!flags.lzp) {
         if (!flags.bwt) return decodeModel(output, stream1, modelLength) || reject(DecodeFailure::kModelStreamDamaged);
-        uint8_t* lastColumn = modelOutput.atLeast(modelLength);
+        uint8_t* lastColumn = modelOutput.atLeast(BwtInverter::columnBufferBytes(modelLength));
         if (!lastColumn || !bwt.reserve(modelLength)) return reject(DecodeFailure::kOutOfMemory);
         if (!decodeModel(lastColumn, stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
         return bwt.invert(output, lastColumn, modelLength, header.primaryIndex) ||
                reject(DecodeFailure::kPrimaryIndexTooLarge);
     }
 
-    uint8_t* modelBytes = modelOutput.atLeast(modelLength);
+    uint8_t* modelBytes = modelOutput.atLeast(flags.bwt ? BwtInverter::columnBufferBytes(modelLength) : modelLength);
     if (!modelBytes) return reject(DecodeFailure::kOutOfMemory);
     if (!decodeModel(modelBytes, stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
     const uint8_t* literals = modelBytes;
     if (flags.bwt) {
-        uint8_t* text = inverted.atLeast(modelLength);
-        if (!text || !bwt.reserve(modelLength)) return reject(DecodeFailure::kOutOfMemory);
+        // The literals go to the end of the output, which LZP then fills
+        // from the front: before literal k is read at most outputSize -
+        // modelLength match bytes have been written, so the write position
+        // never passes the read position.
+        uint8_t* text = output + (header.outputSize - modelLength);
+        if (!bwt.reserve(modelLength)) return reject(DecodeFailure::kOutOfMemory);
         if (!bwt.invert(text, modelBytes, modelLength, header.primaryIndex))
             return reject(DecodeFailure::kPrimaryIndexTooLarge);
         literals = text;

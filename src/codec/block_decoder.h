@@ -81,7 +81,8 @@ public:
     bool decodeModel(uint8_t* output, HvlMemoryStream& stream, uint32_t length);
 
     // LZP stage: `length` bytes into `output`, literals taken in order from
-    // `literals` (literalCount bytes), lengths from the stream.
+    // `literals` (literalCount bytes), lengths from the stream. The literals
+    // may be the output's own last literalCount bytes.
     bool decodeLzp(uint8_t* output, const uint8_t* literals, uint32_t literalCount, HvlMemoryStream& stream,
                    uint32_t length);
 
@@ -103,10 +104,10 @@ private:
     uint32_t* lzpPositionTable();
     std::unique_ptr<ContextModel> model;
     std::unique_ptr<uint32_t[]> lzpPositions;
-    // Stage outputs, up to a block each, kept between bodies. A channel's
-    // sub-body uses them too, so a channel's bytes have their own.
+    // Stage outputs, up to a block each, kept between bodies: the model's
+    // (a little more, for the inverse BWT works in it) and a channel's bytes,
+    // since a channel's sub-body uses the model's too.
     KeptBuffer<uint8_t> modelOutput;
-    KeptBuffer<uint8_t> inverted;
     KeptBuffer<uint8_t> channelBytes;
 
     // Settings of the current coded body.

@@ -231,36 +231,39 @@ void assemble(uint8_t* destination, uint32_t length, const Segment* segments, co
         destination[i] = destination[i - cycle];
 }
 
-void invertInSegments(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary, uint32_t* links,
-                      uint8_t* pieces, uint32_t* pieceOrder)
+// The column is read whole into the links before any piece is written.
+void invertInSegments(uint8_t* destination, uint8_t* column, uint32_t length, uint32_t primary, uint32_t* links,
+                      uint32_t* pieceOrder)
 {
-    buildPackedLinks(links, source, length);
+    buildPackedLinks(links, column, length);
     Segment segments[kMaxSegments];
     const uint32_t segmentCount = markSegmentStarts(links, length, primary, segments);
-    SegmentWalker(links, length, pieces, pieceOrder, segments, segmentCount).walkAll();
-    assemble(destination, length, segments, pieces, pieceOrder);
+    SegmentWalker(links, length, column, pieceOrder, segments, segmentCount).walkAll();
+    assemble(destination, length, segments, column, pieceOrder);
 }
 
 }  // namespace
 
+uint32_t BwtInverter::columnBufferBytes(uint32_t length)
+{
+    return length >= kPackedLengthLimit ? length : pieceCountFor(length) * kPieceSize;
+}
+
 bool BwtInverter::reserve(uint32_t length)
 {
     if (length == 0) return true;
-    if (length >= kPackedLengthLimit) return links.atLeast(length) != nullptr;
-    const uint32_t pieceCount = pieceCountFor(length);
-    return links.atLeast(length) && pieces.atLeast(pieceCount * kPieceSize) && pieceOrder.atLeast(pieceCount);
+    if (!links.atLeast(length)) return false;
+    return length >= kPackedLengthLimit || pieceOrder.atLeast(pieceCountFor(length)) != nullptr;
 }
 
-bool BwtInverter::invert(uint8_t* destination, const uint8_t* source, uint32_t length, uint32_t primary)
+bool BwtInverter::invert(uint8_t* destination, uint8_t* column, uint32_t length, uint32_t primary)
 {
     if (length == 0) return true;
     if (primary >= length || !reserve(length)) return false;
-    if (length >= kPackedLengthLimit) {
-        walkOnce(destination, source, length, primary, links.atLeast(length));
-        return true;
-    }
-    const uint32_t pieceCount = pieceCountFor(length);
-    invertInSegments(destination, source, length, primary, links.atLeast(length),
-                     pieces.atLeast(pieceCount * kPieceSize), pieceOrder.atLeast(pieceCount));
+    if (length >= kPackedLengthLimit)
+        walkOnce(destination, column, length, primary, links.atLeast(length));
+    else
+        invertInSegments(destination, column, length, primary, links.atLeast(length),
+                         pieceOrder.atLeast(pieceCountFor(length)));
     return true;
 }

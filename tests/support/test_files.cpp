@@ -31,6 +31,11 @@ std::string readFileText(const std::string& path)
     return std::string(b.begin(), b.end());
 }
 
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
 Bytes pseudoRandomBytes(size_t count, uint32_t seed)
 {
     Bytes out(count);

@@ -14,5 +14,8 @@ std::string vectorPath(const std::string& relative);
 Bytes readFileBytes(const std::string& path);
 std::string readFileText(const std::string& path);
 
+// The characters of `text` as bytes.
+Bytes bytesOf(const std::string& text);
+
 // Deterministic pseudo-random bytes for test inputs.
 Bytes pseudoRandomBytes(size_t count, uint32_t seed);

@@ -170,12 +170,12 @@ TEST(BlockPipelinePlan, StaysWithinTheBudget)
         uint64_t budget;
         uint32_t workers, slots;
     } cases[] = {
-        {1, 128 * mib, 0, 1},                        // one thread: decoded where it is needed
-        {2, 128 * mib, 2, 4},                        // two slots beyond the workers
-        {3, 128 * mib, 2, 4},                        // a 32-bit process: capped,
-        {64, 128 * mib, 2, 4},                       // whatever the processor count
-        {3, 1024 * mib, 3, 5}, {2, 64 * mib, 0, 1},  // not even two workers fit
-        {2, 100 * mib, 2, 3},                        // fewer slots before fewer workers
+        {1, 128 * mib, 0, 1},                         // one thread: decoded where it is needed
+        {2, 128 * mib, 2, 4},                         // two slots beyond the workers
+        {3, 128 * mib, 3, 5},  {4, 128 * mib, 3, 5},  // a 32-bit process: capped,
+        {64, 128 * mib, 3, 5},                        // whatever the processor count
+        {4, 1024 * mib, 4, 6}, {2, 64 * mib, 0, 1},   // not even two workers fit
+        {2, 80 * mib, 2, 3},                          // fewer slots before fewer workers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.threads);

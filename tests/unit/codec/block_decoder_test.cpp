@@ -45,11 +45,6 @@ Decoded decodeBody(const Bytes& body, size_t capacity)
     return decodeBody(decoder, body, capacity);
 }
 
-Bytes bytesOf(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
 // Coded body in run mode with default rates, optionally a delta channel.
 Bytes runCodedBody(const std::vector<RunSymbol>& runs, uint32_t outputSize, uint32_t deltaOrder = 0)
 {

@@ -51,38 +51,49 @@ Bytes walkFromPrimary(const Bytes& last, uint32_t primary)
     return text;
 }
 
+// Inverts `last` through a working copy as large as the inverter asks for;
+// `out` starts as 9s, to show what a refusal leaves.
+bool invertInto(BwtInverter& inverter, Bytes& out, const Bytes& last, uint32_t primary)
+{
+    const auto length = static_cast<uint32_t>(last.size());
+    Bytes column(BwtInverter::columnBufferBytes(length));
+    std::copy(last.begin(), last.end(), column.begin());
+    out.assign(length, 9);
+    return inverter.invert(out.data(), column.data(), length, primary);
+}
+
 }  // namespace
 
 TEST(BwtInverter, SmallWord)
 {
-    const std::string source = "nnbaaa";  // "banana" in row 3
-    Bytes out(6);
-    ASSERT_TRUE(BwtInverter().invert(out.data(), reinterpret_cast<const uint8_t*>(source.data()), 6, 3));
+    BwtInverter inverter;
+    Bytes out;
+    ASSERT_TRUE(invertInto(inverter, out, bytesOf("nnbaaa"), 3));  // "banana" in row 3
     EXPECT_EQ(std::string(out.begin(), out.end()), "banana");
 }
 
 TEST(BwtInverter, SingleByte)
 {
-    const uint8_t source[1] = {0x42};
-    uint8_t out[1] = {0};
-    ASSERT_TRUE(BwtInverter().invert(out, source, 1, 0));
-    EXPECT_EQ(out[0], 0x42);
+    BwtInverter inverter;
+    Bytes out;
+    ASSERT_TRUE(invertInto(inverter, out, Bytes{0x42}, 0));
+    EXPECT_EQ(out, Bytes{0x42});
 }
 
 TEST(BwtInverter, UndoesTheForwardTransform)
 {
     for (const Bytes& text :
          {pseudoRandomBytes(800, 1), Bytes(800, 'z'), readFileBytes(vectorPath("blocks/model-run-text.out"))}) {
-        // Even and odd lengths: the walk takes two bytes per step. One
-        // inverter for all, as a decoder keeps its buffers between blocks.
+        // Even and odd lengths, down to two bytes. One inverter for all, as
+        // a decoder keeps its buffers between blocks.
         BwtInverter inverter;
         for (size_t length : {size_t{700}, size_t{699}, size_t{698}, size_t{697}, size_t{3}, size_t{2}}) {
             Bytes sample(text.begin(),
                          text.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(text.size(), length)));
             uint32_t primary = 0;
             const Bytes last = forwardBwt(sample, primary);
-            Bytes out(sample.size());
-            ASSERT_TRUE(inverter.invert(out.data(), last.data(), static_cast<uint32_t>(last.size()), primary));
+            Bytes out;
+            ASSERT_TRUE(invertInto(inverter, out, last, primary));
             EXPECT_EQ(out, sample) << sample.size();
         }
     }
@@ -111,18 +122,18 @@ TEST(BwtInverter, AgreesWithOneWalkOnAnyLastColumn)
         if (c.alphabet != 0)
             for (uint8_t& byte : last)
                 byte = static_cast<uint8_t>('a' + byte % c.alphabet);
-        Bytes out(c.length);
-        ASSERT_TRUE(inverter.invert(out.data(), last.data(), c.length, c.primary));
+        Bytes out;
+        ASSERT_TRUE(invertInto(inverter, out, last, c.primary));
         EXPECT_TRUE(out == walkFromPrimary(last, c.primary)) << c.length << " " << int{c.alphabet};
     }
 }
 
 TEST(BwtInverter, PrimaryIndexOutsideTheTextIsRefused)
 {
-    const uint8_t source[4] = {1, 2, 3, 4};
-    uint8_t out[4] = {9, 9, 9, 9};
-    EXPECT_FALSE(BwtInverter().invert(out, source, 4, 4));
-    EXPECT_FALSE(BwtInverter().invert(out, source, 4, 0xFFFFFFFFu));
-    EXPECT_EQ(out[0], 9);
-    EXPECT_TRUE(BwtInverter().invert(out, source, 0, 0));  // empty: nothing to check
+    BwtInverter inverter;
+    Bytes out;
+    EXPECT_FALSE(invertInto(inverter, out, Bytes{1, 2, 3, 4}, 4));
+    EXPECT_FALSE(invertInto(inverter, out, Bytes{1, 2, 3, 4}, 0xFFFFFFFFu));
+    EXPECT_EQ(out, Bytes(4, 9));
+    EXPECT_TRUE(invertInto(inverter, out, Bytes{}, 0));  // empty: nothing to check
 }

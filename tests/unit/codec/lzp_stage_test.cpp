@@ -13,11 +13,6 @@
 
 namespace {
 
-Bytes bytesOf(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
 class LzpStage : public ::testing::Test {
 protected:
     // Decodes `length` bytes from the literals and the control values

@@ -16,11 +16,6 @@
 
 namespace {
 
-Bytes bytesOf(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
 // Last column and primary row by sorting every rotation: slow, obviously
 // right, for small inputs.
 BwtOutput naiveBwt(const Bytes& text)
@@ -46,10 +41,12 @@ BwtOutput naiveBwt(const Bytes& text)
 
 Bytes invert(const BwtOutput& bwt)
 {
-    Bytes out(bwt.lastColumn.size());
+    const auto length = static_cast<uint32_t>(bwt.lastColumn.size());
+    Bytes column(BwtInverter::columnBufferBytes(length));
+    std::copy(bwt.lastColumn.begin(), bwt.lastColumn.end(), column.begin());
+    Bytes out(length);
     BwtInverter inverter;
-    EXPECT_TRUE(
-        inverter.invert(out.data(), bwt.lastColumn.data(), static_cast<uint32_t>(out.size()), bwt.primaryIndex));
+    EXPECT_TRUE(inverter.invert(out.data(), column.data(), length, bwt.primaryIndex));
     return out;
 }
 
