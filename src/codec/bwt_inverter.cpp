@@ -44,15 +44,22 @@ struct Segment {
 // positions by value links each row to the row of the next text position.
 void firstColumnStarts(const uint8_t* source, uint32_t length, uint32_t start[256])
 {
-    for (uint32_t c = 0; c < 256; ++c)
-        start[c] = 0;
-    for (uint32_t i = 0; i < length; ++i)
-        ++start[source[i]];
+    // Four tallies: runs of one byte value would otherwise make every
+    // increment wait for the one before.
+    uint32_t tally[4][256] = {};
+    uint32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        ++tally[0][source[i]];
+        ++tally[1][source[i + 1]];
+        ++tally[2][source[i + 2]];
+        ++tally[3][source[i + 3]];
+    }
+    for (; i < length; ++i)
+        ++tally[0][source[i]];
     uint32_t sum = 0;
     for (uint32_t c = 0; c < 256; ++c) {
-        const uint32_t count = start[c];
         start[c] = sum;
-        sum += count;
+        sum += tally[0][c] + tally[1][c] + tally[2][c] + tally[3][c];
     }
 }
 
