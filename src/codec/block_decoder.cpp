@@ -133,30 +133,24 @@ bool BlockDecoder::runCodedStages(uint8_t* output, const uint8_t* body, const Co
 
     // A stop asked for by the progress callback ends the model stage early;
     // decode() then names the stop as the reason.
-    if (!flags.lzp) {
-        if (!flags.bwt) return decodeModel(output, stream1, modelLength) || reject(DecodeFailure::kModelStreamDamaged);
-        uint8_t* lastColumn = modelOutput.atLeast(BwtInverter::columnBufferBytes(modelLength));
-        if (!lastColumn || !bwt.reserve(modelLength)) return reject(DecodeFailure::kOutOfMemory);
-        if (!decodeModel(lastColumn, stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
-        return bwt.invert(output, lastColumn, modelLength, header.primaryIndex) ||
-               reject(DecodeFailure::kPrimaryIndexTooLarge);
-    }
+    if (!flags.lzp && !flags.bwt)
+        return decodeModel(output, stream1, modelLength) || reject(DecodeFailure::kModelStreamDamaged);
 
     uint8_t* modelBytes = modelOutput.atLeast(flags.bwt ? BwtInverter::columnBufferBytes(modelLength) : modelLength);
-    if (!modelBytes) return reject(DecodeFailure::kOutOfMemory);
+    if (!modelBytes || (flags.bwt && !bwt.reserve(modelLength))) return reject(DecodeFailure::kOutOfMemory);
     if (!decodeModel(modelBytes, stream1, modelLength)) return reject(DecodeFailure::kModelStreamDamaged);
     const uint8_t* literals = modelBytes;
     if (flags.bwt) {
-        // The literals go to the end of the output, which LZP then fills
-        // from the front: before literal k is read at most outputSize -
-        // modelLength match bytes have been written, so the write position
-        // never passes the read position.
+        // The text goes to the end of the output: without LZP it is the
+        // whole output; with it, LZP fills the output from the front, and
+        // before literal k is read at most outputSize - modelLength match
+        // bytes have been written, so writing never passes reading.
         uint8_t* text = output + (header.outputSize - modelLength);
-        if (!bwt.reserve(modelLength)) return reject(DecodeFailure::kOutOfMemory);
         if (!bwt.invert(text, modelBytes, modelLength, header.primaryIndex))
             return reject(DecodeFailure::kPrimaryIndexTooLarge);
         literals = text;
     }
+    if (!flags.lzp) return true;
 
     HvlMemoryStream stream2;
     stream2.attachBuffer(stream1Bytes + header.stream1Length, header.stream2Length);
