@@ -76,7 +76,9 @@ bool HvlKVXAFile::extractAll(HvlFileStream& archive)
 
 bool HvlKVXAFile::test()
 {
-    if (!openArchive()) return false;
+    // A catalogue loaded by the caller (to count entries, say) is used as it
+    // is rather than read and decoded a second time.
+    if (catalogueLoaded ? !archiveReady() : !openArchive()) return false;
     if (!walkContents(*archiveFile, false)) return false;
     closeArchive();
     return true;

@@ -84,7 +84,8 @@ public:
 
     // Free for the driver's use (the callbacks receive the reader).
     // Decodes every file's contents and checks its CRC-32 without writing
-    // anything; reports like extract().
+    // anything; reports like extract(). Uses the catalogue if it is loaded,
+    // and drops it when done.
     bool test();
     // CRC-32 recorded for an entry; 0 when out of range or not loadable.
     uint32_t entryCrc(uint32_t index);
