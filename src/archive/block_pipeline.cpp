@@ -3,6 +3,7 @@
 #include <cassert>
 #include <new>
 
+#include "core/big_buffer.h"
 #include "core/chunk.h"
 #include "core/memory_stream.h"
 #include "core/stream.h"
@@ -57,8 +58,8 @@ uint64_t defaultDecodingBudget()
 enum SlotState : uint32_t { kSlotFree, kSlotQueued, kSlotDecoded };
 
 struct BlockPipeline::Slot {
-    std::unique_ptr<uint8_t[]> stored;   // 32-byte header, then the body
-    std::unique_ptr<uint8_t[]> decoded;  // the block's bytes
+    BigBuffer<uint8_t> stored;   // 32-byte header, then the body
+    BigBuffer<uint8_t> decoded;  // the block's bytes
     uint32_t bodyBytes = 0;
     uint32_t produced = 0;
     bool failed = false;
@@ -93,8 +94,8 @@ bool BlockPipeline::allocate(uint32_t threads)
         slots.reset(new (std::nothrow) Slot[plan.slots]);
         bool complete = slots != nullptr;
         for (uint32_t i = 0; complete && i < plan.slots; ++i) {
-            slots[i].stored.reset(new (std::nothrow) uint8_t[kBlockBufferSize]);
-            slots[i].decoded.reset(new (std::nothrow) uint8_t[kBlockBufferSize]);
+            slots[i].stored = makeBigBuffer<uint8_t>(kBlockBufferSize);
+            slots[i].decoded = makeBigBuffer<uint8_t>(kBlockBufferSize);
             complete = slots[i].stored && slots[i].decoded;
         }
         if (complete && plan.workers > 0) {

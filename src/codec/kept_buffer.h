@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <new>
+
+#include "core/big_buffer.h"
 
 template <class T>
 class KeptBuffer {
@@ -18,7 +18,7 @@ public:
             data.reset();  // the old one goes first, so both never coexist
             capacity = 0;
             const uint32_t made = count > 0 ? count : 1;  // null means failure only
-            data.reset(new (std::nothrow) T[made]);
+            data = makeBigBuffer<T>(made);
             if (!data) return nullptr;
             capacity = made;
         }
@@ -26,6 +26,6 @@ public:
     }
 
 private:
-    std::unique_ptr<T[]> data;
+    BigBuffer<T> data;
     uint32_t capacity = 0;
 };
