@@ -9,11 +9,12 @@
 
 class HvlStream;
 
-// Where a content stream is cut. A self-extractor decodes on two threads (its
-// memory bound), so blocks are decoded in pairs, and a short last block would
-// leave one thread idle for most of the final pair. So the count is made
-// even, and the last pair shares what the full blocks before it leave; only
-// those two are smaller than `fullSize`, which keeps the ratio of the rest.
+// Where a content stream is cut. A self-extractor decodes on two threads on
+// a two-processor machine (three at most, its memory bound), so blocks are
+// decoded in pairs there, and a short last block would leave one thread idle
+// for most of the final pair. So the count is made even, and the last pair
+// shares what the full blocks before it leave; only those two are smaller
+// than `fullSize`, which keeps the ratio of the rest.
 struct BlockPlan {
     uint32_t fullSize = 0x400000;
     uint64_t tailStart = UINT64_MAX;  // content position where the last pair begins
