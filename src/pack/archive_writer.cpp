@@ -61,8 +61,8 @@ void readFileContents(const PackEntry& entry, const std::function<void(const uin
     if (std::ferror(file.get())) throw PackError(entry.sourcePath + ": read error");
 }
 
-uint64_t writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEntry>& entries,
-                      const ArchiveWriterOptions& options, const ContentReader& reader)
+WrittenArchive writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEntry>& entries,
+                            const ArchiveWriterOptions& options, const ContentReader& reader)
 {
     const std::string* password = options.encipher ? &options.password : nullptr;
     uint64_t totalSize = 0;
@@ -131,5 +131,5 @@ uint64_t writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEnt
     writeBlockLeaf(*info, out, "IFNM", namesTable, tableSettings);
     closeContainer(*info);
     closeContainer(*archive);
-    return archive->imageSize();
+    return WrittenArchive{archive->imageSize(), blocks.blockCount()};
 }

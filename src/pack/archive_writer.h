@@ -37,6 +37,11 @@ using ContentReader =
 // Reads files from disk with stdio; throws PackError naming the file.
 void readFileContents(const PackEntry& entry, const std::function<void(const uint8_t*, size_t)>& sink);
 
-// Writes the tree at `offset` and returns its image size. Throws PackError.
-uint64_t writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEntry>& entries,
-                      const ArchiveWriterOptions& options, const ContentReader& reader = readFileContents);
+struct WrittenArchive {
+    uint64_t imageSize = 0;
+    uint64_t contentBlocks = 0;  // blocks of the files' contents
+};
+
+// Writes the tree at `offset`. Throws PackError.
+WrittenArchive writeArchive(HvlStream& out, uint64_t offset, const std::vector<PackEntry>& entries,
+                            const ArchiveWriterOptions& options, const ContentReader& reader = readFileContents);

@@ -12,15 +12,21 @@ BlockPlan planBlocks(uint64_t total, uint32_t maxBlock)
 {
     BlockPlan plan;
     if (maxBlock == 0) maxBlock = 0x400000;
-    plan.fullSize = plan.tailSize = maxBlock;
+    plan.fullSize = plan.tailSize = plan.lastSize = maxBlock;
     plan.blocks = (total + maxBlock - 1) / maxBlock;
     if (plan.blocks < 2) return plan;
     plan.blocks += plan.blocks & 1;
     plan.tailStart = (plan.blocks - 2) * maxBlock;
     const uint64_t rest = total - plan.tailStart;  // 1 .. 2 * maxBlock
-    plan.tailSize = static_cast<uint32_t>((rest + 1) / 2);
-    // A rest of one byte makes a single block: the pair cannot be split.
-    if (rest == 1) --plan.blocks;
+    plan.tailSize = plan.lastSize = static_cast<uint32_t>((rest + 1) / 2);
+    if (rest == 1) {
+        // One byte makes a single block: it cannot be split.
+        --plan.blocks;
+    } else if (plan.tailStart > 0 && rest >= 4) {
+        // A half, then the other half in two quarters.
+        plan.lastSize = static_cast<uint32_t>((rest - plan.tailSize + 1) / 2);
+        ++plan.blocks;
+    }
     return plan;
 }
 
@@ -42,9 +48,11 @@ void BlockStreamWriter::append(const uint8_t* data, size_t size)
         size -= take;
         contentBytes += take;
         if (current.size() == limit) {
+            const bool quarter = settings.plan.inQuarters(contentBytes - current.size());
             pending.push_back(std::move(current));
             current.clear();
-            if (pending.size() >= settings.threads) flushPending();
+            // The quarters wait for finish(), which weighs them against the half.
+            if (!quarter && pending.size() >= settings.threads) flushPending();
         }
     }
 }
@@ -53,25 +61,52 @@ void BlockStreamWriter::finish()
 {
     if (!current.empty()) pending.push_back(std::move(current));
     current.clear();
-    flushPending();
+    const size_t count = pending.size();
+    const bool quarters =
+        count >= 2 && settings.plan.inQuarters(contentBytes - pending[count - 1].size()) &&
+        settings.plan.inQuarters(contentBytes - pending[count - 1].size() - pending[count - 2].size());
+    if (!quarters) return flushPending();
+
+    // The two quarters and, as the alternative, the half they make up,
+    // encoded together with whatever else is pending.
+    std::vector<std::vector<uint8_t>> contents = std::move(pending);
+    pending.clear();
+    std::vector<uint8_t> half = contents[count - 2];
+    half.insert(half.end(), contents[count - 1].begin(), contents[count - 1].end());
+    contents.push_back(std::move(half));
+    std::vector<std::vector<uint8_t>> images = encodeAll(contents);
+    const uint64_t quarterBytes = images[count - 2].size() + images[count - 1].size();
+    const uint64_t halfBytes = images[count].size();
+    const bool keepQuarters = quarterBytes * 1000 <= halfBytes * (1000 + kQuarterAllowance);
+    const size_t kept = keepQuarters ? count : count - 2;
+    for (size_t i = 0; i < kept; ++i)
+        writeImage(images[i], contents[i].size());
+    if (!keepQuarters) writeImage(images[count], contents[count].size());
 }
 
-void BlockStreamWriter::flushPending()
+std::vector<std::vector<uint8_t>> BlockStreamWriter::encodeAll(const std::vector<std::vector<uint8_t>>& contents) const
 {
-    std::vector<std::vector<uint8_t>> images(pending.size());
+    std::vector<std::vector<uint8_t>> images(contents.size());
     auto encodeOne = [&](size_t i) {
-        std::vector<uint8_t> body = settings.encode(pending[i].data(), pending[i].size());
+        std::vector<uint8_t> body = settings.encode(contents[i].data(), contents[i].size());
         images[i] = makeBlockChunk(body, settings.password);
     };
-    if (pending.size() == 1) {
+    if (contents.size() == 1) {
         encodeOne(0);
     } else {
         std::vector<std::thread> workers;
-        for (size_t i = 0; i < pending.size(); ++i)
+        for (size_t i = 0; i < contents.size(); ++i)
             workers.emplace_back(encodeOne, i);
         for (auto& w : workers)
             w.join();
     }
+    return images;
+}
+
+void BlockStreamWriter::flushPending()
+{
+    if (pending.empty()) return;
+    const std::vector<std::vector<uint8_t>> images = encodeAll(pending);
     for (size_t i = 0; i < pending.size(); ++i)
         writeImage(images[i], pending[i].size());
     pending.clear();

@@ -10,19 +10,40 @@
 class HvlStream;
 
 // Where a content stream is cut. A self-extractor decodes on two threads on
-// a two-processor machine (three at most, its memory bound), so blocks are
-// decoded in pairs there, and a short last block would leave one thread idle
-// for most of the final pair. So the count is made even, and the last pair
-// shares what the full blocks before it leave; only those two are smaller
-// than `fullSize`, which keeps the ratio of the rest.
+// a two-processor machine (three at most, its memory bound), and a short last
+// block would leave one thread idle for most of the final round. So what the
+// full blocks leave (the count made even, so at most two blocks' worth) is
+// the tail, cut smaller: into halves when it is all there is, and otherwise
+// into a half and two quarters. The two threads reach the tail at different
+// times, and the quarters let the one that comes first take a larger share
+// of what remains, whereas two halves would hand each the same. Only the
+// tail's blocks are smaller than `fullSize`, which keeps the ratio of the rest;
+// and the writer keeps the quarters only where they cost next to nothing
+// (see kQuarterAllowance).
 struct BlockPlan {
     uint32_t fullSize = 0x400000;
-    uint64_t tailStart = UINT64_MAX;  // content position where the last pair begins
-    uint32_t tailSize = 0x400000;     // limit of each of the last two blocks
+    uint64_t tailStart = UINT64_MAX;  // content position where the tail begins
+    uint32_t tailSize = 0x400000;     // limit of the tail's first block
+    uint32_t lastSize = 0x400000;     // limit of each tail block after it
     uint64_t blocks = 0;
 
-    uint32_t limitAt(uint64_t blockStart) const { return blockStart < tailStart ? fullSize : tailSize; }
+    uint32_t limitAt(uint64_t blockStart) const
+    {
+        if (blockStart < tailStart) return fullSize;
+        return blockStart - tailStart < tailSize ? tailSize : lastSize;
+    }
+    // Whether a block starting here is one of the tail's quarters.
+    bool inQuarters(uint64_t blockStart) const
+    {
+        return blockStart >= tailStart && blockStart - tailStart >= tailSize && lastSize < tailSize;
+    }
 };
+
+// The quarters stand in for the tail's second half only while their images
+// together are at most this much larger than the half's, in parts per 1000.
+// Text loses nothing by the cut; executables lose several percent, and their
+// ratio matters more than a few milliseconds at the end of an unpack.
+constexpr uint64_t kQuarterAllowance = 10;
 BlockPlan planBlocks(uint64_t total, uint32_t maxBlock);
 
 // Turns up to one block of data into a block body.
@@ -51,6 +72,7 @@ public:
     void finish();
 
     uint64_t contentSize() const { return contentBytes; }
+    uint64_t blockCount() const { return blocks.size(); }
     uint64_t bytesWritten() const { return written; }
     uint32_t crc() const { return imagesCrc; }
 
@@ -69,12 +91,13 @@ private:
     };
 
     void flushPending();
+    std::vector<std::vector<uint8_t>> encodeAll(const std::vector<std::vector<uint8_t>>& contents) const;
     void writeImage(const std::vector<uint8_t>& image, uint64_t contentLength);
 
     HvlStream& out;
     uint64_t start;
     BlockWriterSettings settings;
-    std::vector<std::vector<uint8_t>> pending;  // full blocks waiting to be encoded
+    std::vector<std::vector<uint8_t>> pending;  // whole blocks waiting to be encoded (the quarters until finish)
     std::vector<uint8_t> current;
     std::vector<WrittenBlock> blocks;
     uint64_t contentBytes = 0;

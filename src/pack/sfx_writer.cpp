@@ -19,7 +19,9 @@ SfxLayout writeSelfExtractor(HvlStream& out, const std::vector<uint8_t>& stub, c
     // Both root headers must lie wholly inside the scanned region.
     if (layout.archiveOffset + 32 > kPayloadScanLimit)
         throw PackError("the stub and the settings take more than 1 MiB; the archive could not be found");
-    layout.totalSize = layout.archiveOffset + writeArchive(out, layout.archiveOffset, entries, options, reader);
+    const WrittenArchive archive = writeArchive(out, layout.archiveOffset, entries, options, reader);
+    layout.totalSize = layout.archiveOffset + archive.imageSize;
+    layout.contentBlocks = archive.contentBlocks;
     writePackageChecksum(out, stub, layout.totalSize);
     return layout;
 }

@@ -18,6 +18,7 @@ struct SfxLayout {
     uint64_t settingsOffset = 0;
     uint64_t archiveOffset = 0;
     uint64_t totalSize = 0;
+    uint64_t contentBlocks = 0;
 };
 
 // Writes stub (may be empty: a bare payload), settings and archive into `out`

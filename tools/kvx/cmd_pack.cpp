@@ -207,7 +207,7 @@ void runPack(const PackCommand& command)
     bar.finish();
     output.commit();
 
-    PackSummary summary = summarise(entries, options.blockSize);
+    PackSummary summary = summarise(entries, options.blockSize, layout.contentBlocks);
     summary.output = command.output;
     summary.packedBytes = layout.totalSize;
     summary.enciphered = options.encipher;

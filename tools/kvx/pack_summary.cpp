@@ -5,10 +5,9 @@
 
 #include "console_output.h"
 #include "json_writer.h"
-#include "pack/block_stream_writer.h"
 #include "terminal_text.h"
 
-PackSummary summarise(const std::vector<PackEntry>& entries, uint32_t blockSize)
+PackSummary summarise(const std::vector<PackEntry>& entries, uint32_t blockSize, uint64_t blocks)
 {
     PackSummary s;
     for (const auto& e : entries) {
@@ -20,7 +19,7 @@ PackSummary summarise(const std::vector<PackEntry>& entries, uint32_t blockSize)
         }
     }
     s.blockSize = blockSize;
-    s.blocks = planBlocks(s.bytes, blockSize).blocks;
+    s.blocks = blocks;
     return s;
 }
 

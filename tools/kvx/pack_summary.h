@@ -20,7 +20,7 @@ struct PackSummary {
     double seconds = 0;
 };
 
-PackSummary summarise(const std::vector<PackEntry>& entries, uint32_t blockSize);
+PackSummary summarise(const std::vector<PackEntry>& entries, uint32_t blockSize, uint64_t blocks);
 
 // On standard error.
 void printSummaryLine(const PackSummary& s);
