@@ -13,20 +13,15 @@ BlockPlan planBlocks(uint64_t total, uint32_t maxBlock)
     BlockPlan plan;
     if (maxBlock == 0) maxBlock = 0x400000;
     plan.fullSize = plan.tailSize = plan.lastSize = maxBlock;
-    plan.blocks = (total + maxBlock - 1) / maxBlock;
-    if (plan.blocks < 2) return plan;
-    plan.blocks += plan.blocks & 1;
-    plan.tailStart = (plan.blocks - 2) * maxBlock;
+    uint64_t blocks = (total + maxBlock - 1) / maxBlock;
+    if (blocks < 2) return plan;
+    blocks += blocks & 1;
+    plan.tailStart = (blocks - 2) * maxBlock;
     const uint64_t rest = total - plan.tailStart;  // 1 .. 2 * maxBlock
+    // A rest of one byte makes a single block: limitAt gives it all.
     plan.tailSize = plan.lastSize = static_cast<uint32_t>((rest + 1) / 2);
-    if (rest == 1) {
-        // One byte makes a single block: it cannot be split.
-        --plan.blocks;
-    } else if (plan.tailStart > 0 && rest >= 4) {
-        // A half, then the other half in two quarters.
-        plan.lastSize = static_cast<uint32_t>((rest - plan.tailSize + 1) / 2);
-        ++plan.blocks;
-    }
+    // After full blocks: a half, then the other half in two quarters.
+    if (plan.tailStart > 0 && rest >= 4) plan.lastSize = static_cast<uint32_t>((rest - plan.tailSize + 1) / 2);
     return plan;
 }
 

@@ -25,7 +25,6 @@ struct BlockPlan {
     uint64_t tailStart = UINT64_MAX;  // content position where the tail begins
     uint32_t tailSize = 0x400000;     // limit of the tail's first block
     uint32_t lastSize = 0x400000;     // limit of each tail block after it
-    uint64_t blocks = 0;
 
     uint32_t limitAt(uint64_t blockStart) const
     {
