@@ -1,6 +1,7 @@
 #include "pack/block_stream_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "core/crc32.h"
@@ -79,22 +80,28 @@ void BlockStreamWriter::finish()
     if (!keepQuarters) writeImage(images[count], contents[count].size());
 }
 
+// At most settings.threads encodes run at once: with one thread the encoder
+// may keep state between calls.
 std::vector<std::vector<uint8_t>> BlockStreamWriter::encodeAll(const std::vector<std::vector<uint8_t>>& contents) const
 {
     std::vector<std::vector<uint8_t>> images(contents.size());
-    auto encodeOne = [&](size_t i) {
-        std::vector<uint8_t> body = settings.encode(contents[i].data(), contents[i].size());
-        images[i] = makeBlockChunk(body, settings.password);
+    std::atomic<size_t> next{0};
+    auto encodeRest = [&] {
+        for (size_t i = next++; i < contents.size(); i = next++) {
+            std::vector<uint8_t> body = settings.encode(contents[i].data(), contents[i].size());
+            images[i] = makeBlockChunk(body, settings.password);
+        }
     };
-    if (contents.size() == 1) {
-        encodeOne(0);
-    } else {
-        std::vector<std::thread> workers;
-        for (size_t i = 0; i < contents.size(); ++i)
-            workers.emplace_back(encodeOne, i);
-        for (auto& w : workers)
-            w.join();
+    const size_t threads = std::min<size_t>(settings.threads, contents.size());
+    if (threads <= 1) {
+        encodeRest();
+        return images;
     }
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < threads; ++i)
+        workers.emplace_back(encodeRest);
+    for (auto& w : workers)
+        w.join();
     return images;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "core/memory_stream.h"
@@ -69,6 +72,7 @@ TEST(BlockPlanCuts, HugeContentKeepsFullBlocks)
 // gives each block a body of half its size plus `overheadPerBlock` bytes.
 struct QuarterCase {
     uint32_t overheadPerBlock;
+    unsigned threads;
     uint64_t blocks;
     const char* why;
 };
@@ -82,8 +86,20 @@ TEST_P(TailQuarters, KeptOnlyWhenCheap)
     const uint64_t total = 3 * uint64_t{full};  // two full blocks, then a tail of one
     BlockWriterSettings settings;
     settings.plan = planBlocks(total, full);
-    settings.encode = [&](const uint8_t*, size_t size) { return std::vector<uint8_t>(size / 2 + c.overheadPerBlock); };
-    settings.threads = 2;
+    // Counts the encodes running at once: with one thread the encoder may
+    // keep state between calls, so the writer must never overlap them.
+    std::atomic<unsigned> running{0};
+    std::atomic<unsigned> mostAtOnce{0};
+    settings.encode = [&](const uint8_t*, size_t size) {
+        const unsigned now = ++running;
+        unsigned most = mostAtOnce.load();
+        while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        --running;
+        return std::vector<uint8_t>(size / 2 + c.overheadPerBlock);
+    };
+    settings.threads = c.threads;
     HvlMemoryStream out;
     ASSERT_TRUE(out.allocate(1024));  // owned, so it grows
     BlockStreamWriter writer(out, 0, settings);
@@ -93,6 +109,7 @@ TEST_P(TailQuarters, KeptOnlyWhenCheap)
     writer.finish();
 
     EXPECT_EQ(writer.blockCount(), c.blocks) << c.why;
+    EXPECT_LE(mostAtOnce.load(), c.threads) << c.why;
     EXPECT_EQ(writer.contentSize(), total);
     // The tail's second half starts a block either way; a quarter ends one
     // halfway through it.
@@ -103,7 +120,9 @@ TEST_P(TailQuarters, KeptOnlyWhenCheap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TailQuarters,
-                         testing::Values(QuarterCase{0, 5, "cut for free: a half and two quarters"},
-                                         QuarterCase{2000, 4, "a cost per block: the half stays whole"}));
+                         testing::Values(QuarterCase{0, 2, 5, "cut for free: a half and two quarters"},
+                                         QuarterCase{2000, 2, 4, "a cost per block: the half stays whole"},
+                                         QuarterCase{0, 1, 5, "one thread: the alternatives one after another"},
+                                         QuarterCase{2000, 1, 4, "one thread, the half kept"}));
 
 }  // namespace
