@@ -57,10 +57,11 @@ void BlockStreamWriter::finish()
 {
     if (!current.empty()) pending.push_back(std::move(current));
     current.clear();
+    // The last two blocks are the quarters when the earlier of them starts
+    // among them (every later position does too).
     const size_t count = pending.size();
     const bool quarters =
-        count >= 2 && settings.plan.inQuarters(contentBytes - pending[count - 1].size()) &&
-        settings.plan.inQuarters(contentBytes - pending[count - 1].size() - pending[count - 2].size());
+        count >= 2 && settings.plan.inQuarters(contentBytes - pending[count - 1].size() - pending[count - 2].size());
     if (!quarters) return flushPending();
 
     // The two quarters and, as the alternative, the half they make up,
