@@ -1,7 +1,8 @@
-// Buffers of megabytes that a decoder fills and walks at random. Where the
-// system offers it (Linux), such a buffer is aligned to and advised for 2 MiB
-// pages: one fault maps 512 times as much, the walk misses the TLB far less,
-// and the process ends sooner because it has fewer pages to unmap.
+// Buffers of megabytes that decoding fills: the slots' blocks and the
+// decoder's working buffers. Where the system offers it (Linux), such a
+// buffer is aligned to and advised for 2 MiB pages: one fault maps 512 times
+// as much, the inverse BWT's walk at random misses the TLB far less, and the
+// process ends sooner because it has fewer pages to unmap.
 #pragma once
 
 #include <cstddef>
